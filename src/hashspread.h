@@ -1,0 +1,27 @@
+// hashspread: how evenly one fixed linear hash spreads 0 … n−1 over ten buckets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+inline constexpr int bucket_count = 10;
+
+// Per-bucket draw counts. Doubles, because the report divides and prints them as such;
+// every count below 2^53 is held exactly.
+using bucket_counts = std::array<double, bucket_count>;
+
+// How many draws line_hash makes for n: every whole i >= 0 below n, at most 2^31
+// (the draw index is a signed 32-bit value). None for n <= 0 or NaN.
+std::uint64_t draws_for(double n);
+
+// Counts of the draws 0 … draws−1 per bucket, in time independent of draws.
+bucket_counts tally(std::uint64_t draws);
+
+// The twenty report lines, each flushed: the ten counts, then each one's share of
+// their total. Stops at, and returns false for, the first line that cannot be written.
+bool write_report(const bucket_counts& counts, std::FILE* out);
+
+// Tallies n and writes its report to standard output. A failed write is left in
+// stdout's error indicator for the caller.
+void line_hash(double n);

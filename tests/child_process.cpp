@@ -1,0 +1,263 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+struct pipe_ends {
+  int read = -1;
+  int write = -1;
+};
+
+pipe_ends make_pipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe2 failed");
+  }
+  return {ends[0], ends[1]};
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+int open_or_throw(const char* path, int flags) {
+  const int fd = ::open(path, flags | O_CLOEXEC);
+  if (fd < 0) {
+    throw std::runtime_error(std::string("cannot open ") + path);
+  }
+  return fd;
+}
+
+int milliseconds_until(clock_type::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+exit_report decode(int wait_status) {
+  exit_report report;
+  report.finished = true;
+  if (WIFEXITED(wait_status)) {
+    report.exited = true;
+    report.status = WEXITSTATUS(wait_status);
+  } else if (WIFSIGNALED(wait_status)) {
+    report.signal = WTERMSIG(wait_status);
+  }
+  return report;
+}
+
+// Puts `fd` on `target` in the child, or closes `target` when fd is negative.
+void place(int fd, int target) {
+  if (fd < 0) {
+    ::close(target);
+  } else if (::dup2(fd, target) < 0) {
+    ::_exit(126);
+  }
+}
+
+}  // namespace
+
+child_process::child_process(const launch_options& options) {
+  // The test itself must survive writing to a program that has already gone.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  int child_input = -1;
+  switch (options.input) {
+    case input_source::pipe: {
+      const pipe_ends ends = make_pipe();
+      child_input = ends.read;
+      input_ = ends.write;
+      break;
+    }
+    case input_source::directory:
+      child_input = open_or_throw("/", O_RDONLY | O_DIRECTORY);
+      break;
+    case input_source::closed:
+      break;
+  }
+
+  int child_output = -1;
+  switch (options.output) {
+    case output_sink::pipe: {
+      const pipe_ends ends = make_pipe();
+      child_output = ends.write;
+      output_fd_ = ends.read;
+      break;
+    }
+    case output_sink::full_device:
+      child_output = open_or_throw("/dev/full", O_WRONLY);
+      break;
+    case output_sink::broken_pipe: {
+      pipe_ends ends = make_pipe();
+      close_fd(ends.read);  // nobody will ever read: every write fails
+      child_output = ends.write;
+      break;
+    }
+  }
+
+  const pipe_ends error_ends = make_pipe();
+  errors_fd_ = error_ends.read;
+
+  pid_ = ::fork();
+  if (pid_ < 0) {
+    throw std::runtime_error("fork failed");
+  }
+  if (pid_ == 0) {
+    place(child_input, STDIN_FILENO);
+    place(child_output, STDOUT_FILENO);
+    place(error_ends.write, STDERR_FILENO);
+    // A shell starts a foreground program with default signal actions.
+    ::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execl(HASHSPREAD_PROGRAM, "hashspread", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (child_input >= 0) {
+    ::close(child_input);
+  }
+  if (child_output >= 0) {
+    ::close(child_output);
+  }
+  ::close(error_ends.write);
+  if (input_ >= 0) {
+    ::fcntl(input_, F_SETFL, O_NONBLOCK);
+  }
+}
+
+child_process::~child_process() {
+  close_fd(input_);
+  close_fd(output_fd_);
+  close_fd(errors_fd_);
+  if (!exit_.finished && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool child_process::pump_once(int timeout_ms) {
+  std::vector<pollfd> fds;
+  if (input_ >= 0 && !pending_input_.empty()) {
+    fds.push_back({input_, POLLOUT, 0});
+  }
+  if (output_fd_ >= 0) {
+    fds.push_back({output_fd_, POLLIN, 0});
+  }
+  if (errors_fd_ >= 0) {
+    fds.push_back({errors_fd_, POLLIN, 0});
+  }
+  if (fds.empty()) {
+    return false;
+  }
+  if (::poll(fds.data(), fds.size(), timeout_ms) < 0) {
+    return errno == EINTR;
+  }
+  for (const pollfd& ready : fds) {
+    if (ready.revents == 0) {
+      continue;
+    }
+    if (ready.fd == input_) {
+      const ssize_t written = ::write(input_, pending_input_.data(), pending_input_.size());
+      if (written > 0) {
+        pending_input_.erase(0, static_cast<std::size_t>(written));
+      } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+        pending_input_.clear();  // the program stopped reading; the rest is not wanted
+        close_fd(input_);
+      }
+      continue;
+    }
+    char buffer[65536];
+    const ssize_t got = ::read(ready.fd, buffer, sizeof buffer);
+    std::string& sink = ready.fd == output_fd_ ? output_ : errors_;
+    if (got > 0) {
+      sink.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+      close_fd(ready.fd == output_fd_ ? output_fd_ : errors_fd_);
+    }
+  }
+  return true;
+}
+
+template <typename Done>
+bool child_process::pump(clock_type::time_point deadline, Done done) {
+  while (!done()) {
+    if (clock_type::now() >= deadline || !pump_once(milliseconds_until(deadline))) {
+      return done();
+    }
+  }
+  return true;
+}
+
+void child_process::send(std::string_view bytes, std::chrono::milliseconds timeout) {
+  pending_input_.append(bytes);
+  pump(clock_type::now() + timeout, [this] { return pending_input_.empty(); });
+}
+
+void child_process::close_input() {
+  pending_input_.clear();
+  close_fd(input_);
+}
+
+bool child_process::wait_for_output(std::string_view text, std::chrono::milliseconds timeout) {
+  return pump(clock_type::now() + timeout,
+              [this, text] { return output_.find(text) != std::string::npos; });
+}
+
+bool child_process::stays_quiet(std::chrono::milliseconds quiet) {
+  const std::size_t before = output_.size();
+  pump(clock_type::now() + quiet, [this, before] { return output_.size() != before; });
+  return output_.size() == before;
+}
+
+bool child_process::has_ended() {
+  if (exit_.finished) {
+    return true;
+  }
+  int wait_status = 0;
+  if (::waitpid(pid_, &wait_status, WNOHANG) == pid_) {
+    exit_ = decode(wait_status);
+  }
+  return exit_.finished;
+}
+
+exit_report child_process::wait_for_exit(std::chrono::milliseconds timeout) {
+  const auto deadline = clock_type::now() + timeout;
+  pump(deadline, [this] { return output_fd_ < 0 && errors_fd_ < 0; });
+  while (!has_ended()) {
+    if (clock_type::now() >= deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      exit_ = exit_report{};
+      exit_.finished = false;
+      pid_ = -1;
+      return exit_;
+    }
+    std::this_thread::sleep_for(2ms);
+  }
+  return exit_;
+}
+
+run_result run_program(std::string_view input, const launch_options& options,
+                       std::chrono::milliseconds timeout) {
+  child_process child(options);
+  child.send(input, timeout);
+  child.close_input();
+  const exit_report exit = child.wait_for_exit(timeout);
+  return {child.output(), child.errors(), exit};
+}

@@ -1,0 +1,79 @@
+// Runs the program as its users do: a real process with its own standard input, output and
+// error, and an exit status or a signal at the end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+enum class input_source { pipe, directory, closed };
+enum class output_sink { pipe, full_device, broken_pipe };
+
+struct launch_options {
+  input_source input = input_source::pipe;
+  output_sink output = output_sink::pipe;
+  bool ignore_sigpipe = false;
+};
+
+struct exit_report {
+  bool finished = false;  // false: still running at the deadline, and then killed
+  bool exited = false;    // ended by exit, with `status`; otherwise by `signal`
+  int status = -1;
+  int signal = 0;
+};
+
+using std::chrono_literals::operator""ms;
+using std::chrono_literals::operator""s;
+
+class child_process {
+ public:
+  explicit child_process(const launch_options& options = {});
+  ~child_process();
+  child_process(const child_process&) = delete;
+  child_process& operator=(const child_process&) = delete;
+
+  // Writes every byte to standard input, reading the outputs meanwhile so that neither side
+  // can block the other.
+  void send(std::string_view bytes, std::chrono::milliseconds timeout = 60s);
+  void close_input();
+
+  // Reads standard output until it holds `text`; false if the deadline passed first.
+  bool wait_for_output(std::string_view text, std::chrono::milliseconds timeout = 30s);
+  // True if nothing more arrives on standard output within `quiet`.
+  bool stays_quiet(std::chrono::milliseconds quiet);
+  bool has_ended();
+
+  // Reads both outputs to their end and reaps the process, killing it at the deadline.
+  // Standard input is left as it is: call close_input first to send end of input.
+  exit_report wait_for_exit(std::chrono::milliseconds timeout = 60s);
+
+  const std::string& output() const { return output_; }
+  const std::string& errors() const { return errors_; }
+
+ private:
+  // Moves bytes until `done` holds, every pipe has closed, or the deadline passes.
+  template <typename Done>
+  bool pump(std::chrono::steady_clock::time_point deadline, Done done);
+  bool pump_once(int timeout_ms);
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_fd_ = -1;
+  int errors_fd_ = -1;
+  std::string pending_input_;
+  std::string output_;
+  std::string errors_;
+  exit_report exit_;
+};
+
+struct run_result {
+  std::string output;
+  std::string errors;
+  exit_report exit;
+};
+
+// Starts the program, gives it `input` followed by end of input, and collects what it did.
+run_result run_program(std::string_view input, const launch_options& options = {},
+                       std::chrono::milliseconds timeout = 60s);

@@ -1,0 +1,248 @@
+// The whole dialogue through the real process: bytes in, exact lines and exit status out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "child_process.h"
+
+namespace {
+
+const std::string prompt = "please input n:\n";
+
+std::string lines(std::initializer_list<std::string_view> texts) {
+  std::string joined;
+  for (const std::string_view text : texts) {
+    joined.append(text).push_back('\n');
+  }
+  return joined;
+}
+
+std::string repeat(std::string_view text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) {
+    repeated.append(text);
+  }
+  return repeated;
+}
+
+// The report for any n without draws: ten zero counts, ten NaN shares.
+const std::string empty_report = repeat("0\n", 10) + repeat("nan\n", 10);
+
+// The sign of a NaN depends on how the platform made it; either spelling is a NaN share.
+std::string with_plain_nan(std::string text) {
+  for (std::size_t at = text.find("-nan\n"); at != std::string::npos; at = text.find("-nan\n", at)) {
+    if (at == 0 || text[at - 1] == '\n') {
+      text.erase(at, 1);
+    } else {
+      ++at;
+    }
+  }
+  return text;
+}
+
+// Draws 0 … 9 land in buckets 9, 2, 5, 8, 1, 4, 7, 0, 3, 6: the reports for small n follow.
+const std::string report_1 = lines({"0", "0", "0", "0", "0", "0", "0", "0", "0", "1",  //
+                                    "0", "0", "0", "0", "0", "0", "0", "0", "0", "1"});
+const std::string report_2 = lines({"0", "0", "1", "0", "0", "0", "0", "0", "0", "1",  //
+                                    "0", "0", "0.5", "0", "0", "0", "0", "0", "0", "0.5"});
+const std::string report_5 = lines({"0", "1", "1", "0", "0", "1", "0", "0", "1", "1",  //
+                                    "0", "0.2", "0.2", "0", "0", "0.2", "0", "0", "0.2", "0.2"});
+const std::string report_7 =
+    lines({"0", "1", "1", "0", "1", "1", "0", "1", "1", "1",  //
+           "0", "0.142857", "0.142857", "0", "0.142857", "0.142857", "0", "0.142857", "0.142857",
+           "0.142857"});
+const std::string report_10 = repeat("1\n", 10) + repeat("0.1\n", 10);
+const std::string report_12 =
+    lines({"1", "1", "2", "1", "1", "1", "1", "1", "1", "2",  //
+           "0.0833333", "0.0833333", "0.166667", "0.0833333", "0.0833333", "0.0833333",
+           "0.0833333", "0.0833333", "0.0833333", "0.166667"});
+const std::string report_25 =
+    lines({"2", "3", "3", "2", "2", "3", "2", "2", "3", "3",  //
+           "0.08", "0.12", "0.12", "0.08", "0.08", "0.12", "0.08", "0.08", "0.12", "0.12"});
+
+// Around the first wrap of the 32-bit value, at draw index 82242.
+const std::string report_82240 = repeat("8224\n", 10) + repeat("0.1\n", 10);
+const std::string report_82242 =
+    lines({"8224", "8224", "8225", "8224", "8224", "8224", "8224", "8224", "8224", "8225",  //
+           "0.0999976", "0.0999976", "0.10001", "0.0999976", "0.0999976", "0.0999976",
+           "0.0999976", "0.0999976", "0.0999976", "0.10001"});
+const std::string report_82243 =
+    lines({"8224", "8224", "8225", "8224", "8224", "8224", "8224", "8224", "8224", "8226",  //
+           "0.0999964", "0.0999964", "0.100009", "0.0999964", "0.0999964", "0.0999964",
+           "0.0999964", "0.0999964", "0.0999964", "0.100021"});
+const std::string report_100000 =
+    lines({"10000", "10000", "10001", "9999", "10000", "10000", "9999", "10000", "10000", "10001",
+           "0.1", "0.1", "0.10001", "0.09999", "0.1", "0.1", "0.09999", "0.1", "0.1", "0.10001"});
+// Counts of a million and more are written in exponent form.
+const std::string report_10000000 =
+    lines({"999998", "1e+06", "999997", "1e+06", "1e+06", "999998", "1e+06", "999997", "1e+06",
+           "1e+06",  //
+           "0.0999998", "0.1", "0.0999997", "0.1", "0.1", "0.0999998", "0.1", "0.0999997", "0.1",
+           "0.1"});
+const std::string report_2147483647 = repeat("2.14748e+08\n", 10) + repeat("0.1\n", 10);
+
+struct dialogue_case {
+  const char* name;
+  std::string input;
+  std::string output;
+  int status;
+};
+
+void PrintTo(const dialogue_case& c, std::ostream* out) { *out << c.name; }
+
+class dialogue : public testing::TestWithParam<dialogue_case> {};
+
+TEST_P(dialogue, writes_exactly_the_expected_lines) {
+  const dialogue_case& c = GetParam();
+  const run_result run = run_program(c.input);
+  ASSERT_TRUE(run.exit.finished) << "still running after its input ended";
+  EXPECT_EQ(with_plain_nan(run.output), c.output);
+  EXPECT_TRUE(run.exit.exited);
+  EXPECT_EQ(run.exit.status, c.status);
+  EXPECT_EQ(run.errors, "");
+}
+
+const std::string p = prompt;
+
+INSTANTIATE_TEST_SUITE_P(
+    worked_examples, dialogue,
+    testing::Values(
+        dialogue_case{"n_25", "25\n", p + report_25 + p, 0},
+        dialogue_case{"n_1", "1\n", p + report_1 + p, 0},
+        dialogue_case{"n_2", "2\n", p + report_2 + p, 0},
+        dialogue_case{"n_7", "7\n", p + report_7 + p, 0},
+        dialogue_case{"n_10", "10\n", p + report_10 + p, 0},
+        dialogue_case{"n_82240_before_the_first_wrap", "82240\n", p + report_82240 + p, 0},
+        dialogue_case{"n_82242_up_to_the_first_wrap", "82242\n", p + report_82242 + p, 0},
+        dialogue_case{"n_82243_past_the_first_wrap", "82243\n", p + report_82243 + p, 0},
+        dialogue_case{"n_100000", "100000\n", p + report_100000 + p, 0},
+        dialogue_case{"n_10000000_in_exponent_form", "10000000\n", p + report_10000000 + p, 0},
+        dialogue_case{"largest_n", "2147483647\n", p + report_2147483647 + p, 0},
+        dialogue_case{"zero", "0\n", p + empty_report + p, 0},
+        dialogue_case{"negative", "-5\n", p + empty_report + p, 0},
+        dialogue_case{"smallest_n", "-2147483648\n", p + empty_report + p, 0},
+        dialogue_case{"plus_sign", "+12\n", p + report_12 + p, 0},
+        dialogue_case{"leading_zeros_stay_in_range", "0000000000000000000025\n",
+                      p + report_25 + p, 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    reading_numbers, dialogue,
+    testing::Values(
+        dialogue_case{"two_numbers_on_one_line", "5 10\n", p + report_5 + p + report_10 + p, 0},
+        dialogue_case{"blanks_tabs_and_empty_lines_first", "  \n\n\t \n   7\n", p + report_7 + p,
+                      0},
+        dialogue_case{"carriage_return_line_ends", "25\r\n10\r\n", p + report_25 + p + report_10 + p,
+                      0},
+        dialogue_case{"no_final_line_end", "25", p + report_25 + p, 0},
+        dialogue_case{"minus_starts_the_next_number", "5-3\n", p + report_5 + p + empty_report + p,
+                      0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    end_of_input, dialogue,
+    testing::Values(dialogue_case{"nothing_at_all", "", p, 0},
+                    dialogue_case{"only_white_space", " \n\t\n", p, 0},
+                    dialogue_case{"after_a_number", "10\n\n\n", p + report_10 + p, 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    words_that_are_not_numbers, dialogue,
+    testing::Values(
+        dialogue_case{"word_then_number", "abc 5\n", p + p + report_5 + p, 0},
+        dialogue_case{"number_then_letters", "12abc\n", p + report_12 + p + p, 0},
+        dialogue_case{"decimal_point", "2.5\n", p + report_2 + p + p, 0},
+        dialogue_case{"hexadecimal", "0x10\n", p + empty_report + p + p, 0},
+        dialogue_case{"above_the_range", "2147483648\n", p + p, 0},
+        dialogue_case{"below_the_range", "-2147483649 1\n", p + p + report_1 + p, 0},
+        dialogue_case{"far_above_the_range", "99999999999\n", p + p, 0},
+        dialogue_case{"too_large_with_letters_after", "99999999999x5 7\n", p + p + report_7 + p, 0},
+        dialogue_case{"lone_signs", "- + -\n", p + p + p + p, 0},
+        dialogue_case{"two_signs", "+-5\n", p + p, 0},
+        dialogue_case{"word_at_the_end_of_input", "abc", p + p, 0},
+        dialogue_case{"megabyte_word", repeat("x", 1 << 20) + " 5\n", p + p + report_5 + p, 0},
+        dialogue_case{"megabyte_of_digits", repeat("9", 1 << 20) + "\n1\n", p + p + report_1 + p,
+                      0},
+        dialogue_case{"megabyte_of_leading_zeros", repeat("0", 1 << 20) + "7\n", p + report_7 + p,
+                      0}));
+
+TEST(unreadable_input, a_directory_ends_the_program_with_status_1) {
+  child_process child({.input = input_source::directory});
+  const exit_report exit = child.wait_for_exit();
+  ASSERT_TRUE(exit.finished);
+  EXPECT_EQ(child.output(), prompt);
+  EXPECT_TRUE(exit.exited);
+  EXPECT_EQ(exit.status, 1);
+  EXPECT_EQ(child.errors(), "");
+}
+
+TEST(unreadable_input, a_closed_input_ends_the_program_with_status_1) {
+  child_process child({.input = input_source::closed});
+  const exit_report exit = child.wait_for_exit();
+  ASSERT_TRUE(exit.finished);
+  EXPECT_EQ(child.output(), prompt);
+  EXPECT_TRUE(exit.exited);
+  EXPECT_EQ(exit.status, 1);
+}
+
+// The input stays open and holds a number: a program that went on reading after a failed write
+// would either block or answer, and never end with status 1 by itself.
+TEST(unwritable_output, a_full_device_ends_the_program_before_it_reads) {
+  child_process child({.output = output_sink::full_device});
+  child.send("25\n");
+  const exit_report exit = child.wait_for_exit(20s);
+  ASSERT_TRUE(exit.finished) << "still reading after its output failed";
+  EXPECT_TRUE(exit.exited);
+  EXPECT_EQ(exit.status, 1);
+  EXPECT_EQ(child.errors(), "");
+}
+
+TEST(unwritable_output, a_pipe_nobody_reads_ends_the_program_with_status_1) {
+  child_process child({.output = output_sink::broken_pipe, .ignore_sigpipe = true});
+  child.send("25\n");
+  const exit_report exit = child.wait_for_exit(20s);
+  ASSERT_TRUE(exit.finished) << "still reading after its output failed";
+  EXPECT_TRUE(exit.exited);
+  EXPECT_EQ(exit.status, 1);
+}
+
+TEST(unwritable_output, a_pipe_nobody_reads_raises_sigpipe_by_default) {
+  child_process child({.output = output_sink::broken_pipe});
+  const exit_report exit = child.wait_for_exit(20s);
+  ASSERT_TRUE(exit.finished);
+  EXPECT_FALSE(exit.exited);
+  EXPECT_EQ(exit.signal, SIGPIPE);
+}
+
+// Each line must reach a pipe at once, not when a buffer fills or the program ends.
+TEST(live_dialogue, each_line_arrives_before_the_next_input) {
+  child_process child;
+  ASSERT_TRUE(child.wait_for_output(prompt)) << "prompt not flushed before any input";
+  EXPECT_EQ(child.output(), prompt);
+
+  child.send("7\n");
+  ASSERT_TRUE(child.wait_for_output(prompt + report_7 + prompt));
+  EXPECT_TRUE(child.stays_quiet(200ms));
+  EXPECT_FALSE(child.has_ended()) << "ended instead of waiting for the next number";
+
+  child.send("1 ");
+  ASSERT_TRUE(child.wait_for_output(report_1 + prompt))
+      << "a number ended by a blank must be answered without a line end";
+
+  child.close_input();
+  const exit_report exit = child.wait_for_exit();
+  ASSERT_TRUE(exit.finished);
+  EXPECT_EQ(child.output(), prompt + report_7 + prompt + report_1 + prompt);
+  EXPECT_EQ(exit.status, 0);
+}
+
+TEST(live_dialogue, a_number_waits_for_the_character_that_ends_it) {
+  child_process child;
+  child.send("2");
+  ASSERT_TRUE(child.wait_for_output(prompt));
+  EXPECT_TRUE(child.stays_quiet(200ms)) << "answered 2 before knowing it was not 25";
+  child.send("5\n");
+  ASSERT_TRUE(child.wait_for_output(prompt + report_25 + prompt));
+}
+
+}  // namespace

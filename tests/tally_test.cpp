@@ -1,0 +1,200 @@
+// The tally and the report, called directly, against the draw-by-draw reference.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "draw_by_draw.h"
+#include "hashspread.h"
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr std::uint64_t all_draws = std::uint64_t{1} << 31;
+
+std::string text_of(const bucket_counts& counts) {
+  std::string text;
+  for (const double count : counts) {
+    text += std::to_string(static_cast<long long>(count)) + ' ';
+  }
+  return text;
+}
+
+// What line_hash writes to standard output, read back through a pipe.
+std::string output_of_line_hash(double n) {
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  int ends[2];
+  EXPECT_EQ(::pipe(ends), 0);
+  ::dup2(ends[1], STDOUT_FILENO);
+  ::close(ends[1]);
+  line_hash(n);
+  std::fflush(stdout);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+    output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(ends[0]);
+  return output;
+}
+
+int line_count(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct draws_case {
+  double n;
+  std::uint64_t draws;
+};
+
+TEST(draws_for, counts_every_whole_index_below_n_up_to_two_to_the_31) {
+  const draws_case cases[] = {
+      {0, 0},
+      {-1, 0},
+      {-infinity, 0},
+      {nan, 0},
+      {1e-300, 1},
+      {1, 1},
+      {2.5, 3},
+      {3, 3},
+      {2147483647, 2147483647},
+      {2147483647.5, all_draws},
+      {2147483648.0, all_draws},
+      {2147483649.0, all_draws},
+      {1e300, all_draws},
+      {infinity, all_draws},
+  };
+  for (const draws_case& c : cases) {
+    EXPECT_EQ(draws_for(c.n), c.draws) << "n = " << c.n;
+  }
+}
+
+TEST(draws_for, agrees_with_the_loop_as_written_for_fractional_and_odd_n) {
+  for (const double n : {-0.5, 0.0, 1e-300, 0.5, 2.5, 9.999, 82241.5, 82242.000001, nan}) {
+    EXPECT_EQ(tally(draws_for(n)), draw_by_draw_tally(n)) << "n = " << n;
+  }
+}
+
+// Every n up to a few thousand, both sides of hundreds of wraps of the 32-bit value, random n
+// across the whole range, and the largest; sorted, so that one walk reaches them all.
+std::vector<std::uint64_t> checkpoints() {
+  std::vector<std::uint64_t> points;
+  for (std::uint64_t n = 0; n <= 5000; ++n) {
+    points.push_back(n);
+  }
+  const std::uint64_t last_wrap = (52223 * (all_draws - 1) + 94399) >> 32;
+  for (std::uint64_t wrap = 1; wrap <= last_wrap; ++wrap) {
+    if (wrap > 600 && wrap + 300 < last_wrap && wrap % 97 != 0) {
+      continue;
+    }
+    // The first draw index whose value has wrapped `wrap` times.
+    const std::uint64_t first = ((wrap << 32) - 94399 + 52223 - 1) / 52223;
+    for (std::uint64_t n = first - 1; n <= first + 2; ++n) {
+      points.push_back(n);
+    }
+  }
+  std::mt19937_64 random(20261221);
+  std::uniform_int_distribution<std::uint64_t> anywhere(0, all_draws);
+  for (int i = 0; i < 3000; ++i) {
+    points.push_back(anywhere(random));
+  }
+  points.push_back(all_draws - 1);
+  points.push_back(all_draws);
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return points;
+}
+
+TEST(tally, equals_the_draw_by_draw_count_at_every_checkpoint) {
+  draw_by_draw walk;
+  int mismatches = 0;
+  for (const std::uint64_t n : checkpoints()) {
+    walk.walk_to(n);
+    if (tally(n) != walk.counts && ++mismatches <= 10) {
+      ADD_FAILURE() << "n = " << n << "\n  tally:        " << text_of(tally(n))
+                    << "\n  draw by draw: " << text_of(walk.counts);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  ASSERT_EQ(walk.draws, all_draws);
+  EXPECT_EQ(tally(draws_for(infinity)), walk.counts);
+}
+
+TEST(tally, counts_add_up_to_the_draws) {
+  for (const std::uint64_t n : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{999999937},
+                                all_draws - 1, all_draws}) {
+    double total = 0;
+    for (const double count : tally(n)) {
+      total += count;
+    }
+    EXPECT_EQ(total, static_cast<double>(n));
+  }
+}
+
+TEST(line_hash, a_fractional_n_reports_as_the_next_whole_number) {
+  const std::string three = output_of_line_hash(3);
+  EXPECT_EQ(output_of_line_hash(2.5), three);
+  EXPECT_EQ(three,
+            "0\n0\n1\n0\n0\n1\n0\n0\n0\n1\n"
+            "0\n0\n0.333333\n0\n0\n0.333333\n0\n0\n0\n0.333333\n");
+}
+
+TEST(line_hash, nan_makes_no_draws) {
+  const std::string output = output_of_line_hash(nan);
+  ASSERT_EQ(line_count(output), 20);
+  EXPECT_EQ(output.substr(0, 20), "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n");
+  EXPECT_EQ(output, output_of_line_hash(0));
+  EXPECT_EQ(output, output_of_line_hash(-infinity));
+  for (std::size_t at = 20, end; at < output.size(); at = end + 1) {
+    end = output.find('\n', at);
+    const std::string share = output.substr(at, end - at);
+    EXPECT_TRUE(share == "nan" || share == "-nan") << share;
+  }
+}
+
+// Six digits cannot tell these counts apart; the exact counts are checked against the walk.
+TEST(line_hash, every_n_from_two_to_the_31_on_reports_as_two_to_the_31) {
+  const std::string largest = output_of_line_hash(2147483648.0);
+  ASSERT_EQ(line_count(largest), 20);
+  EXPECT_EQ(output_of_line_hash(2147483649.0), largest);
+  EXPECT_EQ(output_of_line_hash(1e300), largest);
+  EXPECT_EQ(output_of_line_hash(infinity), largest);
+}
+
+// Six significant digits in the stream's default notation, exponent form from a million on.
+TEST(write_report, uses_six_significant_digits_and_exponents_from_a_million) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const bucket_counts counts = {1000003, 1000006, 999998, 100000, 1, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(write_report(counts, file));
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) {
+    text.push_back(static_cast<char>(c));
+  }
+  std::fclose(file);
+  // The total is 3100008.
+  EXPECT_EQ(text,
+            "1e+06\n1.00001e+06\n999998\n100000\n1\n0\n0\n0\n0\n0\n"
+            "0.322581\n0.322582\n0.322579\n0.032258\n3.2258e-07\n0\n0\n0\n0\n0\n");
+}
+
+TEST(write_report, reports_a_failed_write) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  EXPECT_FALSE(write_report(tally(25), full));
+  std::fclose(full);
+}
+
+}  // namespace
