@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# `cmake --install` and the Debian package hold the program and its manual page, and nothing
+# else, and the installed program answers as the built one does.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+expect_files() {  # root, then the files expected below it
+  local root=$1; shift
+  local found wanted
+  found=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+  wanted=$(printf '%s\n' "$@" | sort)
+  if [[ $found != "$wanted" ]]; then
+    echo "files under $root:"; echo "$found"; echo "expected:"; echo "$wanted"; exit 1
+  fi
+}
+
+expect_same_answer() {
+  local installed=$1
+  if ! cmp -s <(printf '25\n' | "$installed") <(printf '25\n' | "$build/hashspread"); then
+    echo "$installed does not answer as $build/hashspread does"; exit 1
+  fi
+}
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+expect_files "$work/prefix" bin/hashspread share/man/man1/hashspread.1
+expect_same_answer "$work/prefix/bin/hashspread"
+
+(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
+deb=$(ls "$work"/package/hashspread_*.deb)
+dpkg-deb -x "$deb" "$work/unpacked"
+expect_files "$work/unpacked" usr/bin/hashspread usr/share/man/man1/hashspread.1
+expect_same_answer "$work/unpacked/usr/bin/hashspread"
+[[ $(dpkg-deb -f "$deb" Package) == hashspread ]] || { echo "wrong package name"; exit 1; }
+echo "install and package hold bin/hashspread and its manual page"

@@ -1,0 +1,154 @@
+// The dialogue in a real terminal: a pseudo-terminal in its default cooked mode, typed into as
+// a person types, with the program as the terminal's foreground process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using clock_type = std::chrono::steady_clock;
+
+// The terminal writes every line end as CR LF.
+const std::string prompt = "please input n:\r\n";
+const std::string report_25 =
+    "2\r\n3\r\n3\r\n2\r\n2\r\n3\r\n2\r\n2\r\n3\r\n3\r\n"
+    "0.08\r\n0.12\r\n0.12\r\n0.08\r\n0.08\r\n0.12\r\n0.08\r\n0.08\r\n0.12\r\n0.12\r\n";
+
+class terminal_session {
+ public:
+  terminal_session() {
+    pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      // As a shell starts a foreground job: default signal actions, none blocked.
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGPIPE, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::execl(HASHSPREAD_PROGRAM, "hashspread", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~terminal_session() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (terminal_ >= 0) {
+      ::close(terminal_);
+    }
+  }
+  terminal_session(const terminal_session&) = delete;
+  terminal_session& operator=(const terminal_session&) = delete;
+
+  bool started() const { return pid_ > 0 && terminal_ >= 0; }
+
+  void type(std::string_view keys) {
+    ASSERT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // Everything the terminal has shown, once it shows `text` or the deadline passes.
+  const std::string& screen_once_it_shows(std::string_view text,
+                                          std::chrono::milliseconds timeout = 30s) {
+    const auto deadline = clock_type::now() + timeout;
+    while (screen_.find(text) == std::string::npos && clock_type::now() < deadline) {
+      if (!read_some(deadline)) {
+        break;
+      }
+    }
+    return screen_;
+  }
+
+  // The wait status once the program has ended, or nothing if it is still running then.
+  std::optional<int> wait_status(std::chrono::milliseconds timeout = 30s) {
+    const auto deadline = clock_type::now() + timeout;
+    for (;;) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return status;
+      }
+      if (clock_type::now() >= deadline) {
+        return std::nullopt;
+      }
+      read_some(clock_type::now() + 10ms);
+    }
+  }
+
+ private:
+  bool read_some(clock_type::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
+    pollfd ready{terminal_, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) <= 0) {
+      return false;
+    }
+    char buffer[4096];
+    const ssize_t got = ::read(terminal_, buffer, sizeof buffer);
+    if (got <= 0) {  // EIO once the program has closed the terminal
+      return false;
+    }
+    screen_.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int terminal_ = -1;
+  bool ended_ = false;
+  std::string screen_;
+};
+
+TEST(terminal, shows_the_prompt_before_anything_is_typed) {
+  terminal_session session;
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.screen_once_it_shows(prompt), prompt);
+}
+
+TEST(terminal, typing_25_and_enter_shows_the_report_and_the_prompt_again) {
+  terminal_session session;
+  ASSERT_TRUE(session.started());
+  ASSERT_EQ(session.screen_once_it_shows(prompt), prompt);
+  session.type("25\r");
+  // The terminal echoes what was typed, then the program answers.
+  const std::string expected = prompt + "25\r\n" + report_25 + prompt;
+  EXPECT_EQ(session.screen_once_it_shows(expected), expected);
+  EXPECT_FALSE(session.wait_status(100ms).has_value()) << "did not wait for the next number";
+}
+
+TEST(terminal, ctrl_d_at_the_prompt_ends_the_program_with_status_0) {
+  terminal_session session;
+  ASSERT_TRUE(session.started());
+  ASSERT_EQ(session.screen_once_it_shows(prompt), prompt);
+  session.type("\x04");
+  const std::optional<int> status = session.wait_status();
+  ASSERT_TRUE(status.has_value()) << "still running after Ctrl-D";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST(terminal, ctrl_c_ends_the_program_by_sigint) {
+  terminal_session session;
+  ASSERT_TRUE(session.started());
+  ASSERT_EQ(session.screen_once_it_shows(prompt), prompt);
+  session.type("12");
+  session.type("\x03");
+  const std::optional<int> status = session.wait_status();
+  ASSERT_TRUE(status.has_value()) << "still running after Ctrl-C";
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGINT);
+}
+
+}  // namespace
