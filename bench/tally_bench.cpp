@@ -112,8 +112,7 @@ void print_ratios(const median_keeper& medians) {
       continue;
     }
     std::printf("%12lld %14.3f %14.3f %16.3f %13.0fx %13.0fx\n", static_cast<long long>(n),
-                alone * 1e6, answer * 1e6, reference * 1e3, reference / answer,
-                reference / alone);
+                alone * 1e6, answer * 1e6, reference * 1e3, reference / answer, reference / alone);
   }
   std::printf("(medians; ratio = draw-by-draw time / hashspread time at the same n)\n");
 }

@@ -52,6 +52,18 @@ std::uint64_t bucket_of(std::uint64_t residue, std::uint64_t wraps) {
   return (multiplier * residue + addend + wrap_shift * wraps) % bucket_count;
 }
 
+// Of the draws i = residue + 10·t for t < terms, how many have wrapped ≡ wraps (mod 5) times.
+// Draw i has wrapped w = ⌊(multiplier·i + addend) / 2^32⌋ times, and the term
+// ⌊(w + 5 − wraps) / 5⌋ − ⌊(w + 4 − wraps) / 5⌋ is 1 exactly when w ≡ wraps, else 0. Summed
+// over t, each half is one floor_sum: ⌊(w + s) / 5⌋ = ⌊(multiplier·i + addend + s·2^32) / 5·2^32⌋.
+std::uint64_t draws_with_wraps(std::uint64_t residue, std::uint64_t terms, std::uint64_t wraps) {
+  const auto fifths = [residue, terms](std::uint64_t shift) {
+    return floor_sum(terms, wrap_period * value_range, multiplier * index_period,
+                     multiplier * residue + addend + shift * value_range);
+  };
+  return fifths(wrap_period - wraps) - fifths(wrap_period - 1 - wraps);
+}
+
 // %g is the stream's default notation: six significant digits, exponent form below 1e-4 or
 // from 1e6 on, trailing zeros dropped.
 bool write_number_line(std::FILE* out, double value) {
@@ -73,19 +85,11 @@ std::uint64_t draws_for(double n) {
 bucket_counts tally(std::uint64_t draws) {
   bucket_counts counts{};
   for (std::uint64_t residue = 0; residue < index_period; ++residue) {
-    // The draws i = residue + 10·t for t < terms; draw i has wrapped
-    // ⌊(multiplier·i + addend) / 2^32⌋ times.
+    // How many of the indices 0 … draws−1 are ≡ residue (mod 10).
     const std::uint64_t terms = (draws + index_period - 1 - residue) / index_period;
-    // fifths[s] = Σ ⌊(wraps + s) / 5⌋ over those draws. Neighbouring differences count the
-    // draws by wraps mod 5: ⌊(w + 5 − j) / 5⌋ − ⌊(w + 4 − j) / 5⌋ is 1 exactly when w ≡ j.
-    std::array<std::uint64_t, wrap_period + 1> fifths{};
-    for (std::uint64_t s = 0; s <= wrap_period; ++s) {
-      fifths[s] = floor_sum(terms, wrap_period * value_range, multiplier * index_period,
-                            multiplier * residue + addend + s * value_range);
-    }
     for (std::uint64_t wraps = 0; wraps < wrap_period; ++wraps) {
-      const std::uint64_t landed = fifths[wrap_period - wraps] - fifths[wrap_period - 1 - wraps];
-      counts[bucket_of(residue, wraps)] += static_cast<double>(landed);
+      counts[bucket_of(residue, wraps)] +=
+          static_cast<double>(draws_with_wraps(residue, terms, wraps));
     }
   }
   return counts;
@@ -180,7 +184,8 @@ read_result read_number(std::FILE* in) {
       return {read_status::read_error, 0};
     }
   } else {
-    std::ungetc(c, in);
+    // One character of push-back is always available, and this one was just read.
+    static_cast<void>(std::ungetc(c, in));
   }
   if (!valid) {
     return {read_status::not_a_number, 0};

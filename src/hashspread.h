@@ -15,7 +15,8 @@ using bucket_counts = std::array<double, bucket_count>;
 // (the draw index is a signed 32-bit value). None for n <= 0 or NaN.
 std::uint64_t draws_for(double n);
 
-// Counts of the draws 0 … draws−1 per bucket, in time independent of draws.
+// Counts of the draws 0 … draws−1 per bucket, for draws up to 2^31, in the same few
+// steps whatever draws is.
 bucket_counts tally(std::uint64_t draws);
 
 // The twenty report lines, each flushed: the ten counts, then each one's share of

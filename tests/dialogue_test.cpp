@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -11,14 +10,6 @@
 namespace {
 
 const std::string prompt = "please input n:\n";
-
-std::string lines(std::initializer_list<std::string_view> texts) {
-  std::string joined;
-  for (const std::string_view text : texts) {
-    joined.append(text).push_back('\n');
-  }
-  return joined;
-}
 
 std::string repeat(std::string_view text, int times) {
   std::string repeated;
@@ -33,55 +24,57 @@ const std::string empty_report = repeat("0\n", 10) + repeat("nan\n", 10);
 
 // The sign of a NaN depends on how the platform made it; either spelling is a NaN share.
 std::string with_plain_nan(std::string text) {
-  for (std::size_t at = text.find("-nan\n"); at != std::string::npos; at = text.find("-nan\n", at)) {
-    if (at == 0 || text[at - 1] == '\n') {
-      text.erase(at, 1);
-    } else {
-      ++at;
+  for (std::size_t at; (at = text.find("\n-nan\n")) != std::string::npos;) {
+    text.erase(at + 1, 1);
+  }
+  return text;
+}
+
+// A report written as its ten counts and its ten shares, each list separated by blanks.
+std::string report(std::string_view counts, std::string_view shares) {
+  std::string text;
+  for (const std::string_view list : {counts, shares}) {
+    std::string lines_of_list(list);
+    for (char& c : lines_of_list) {
+      c = c == ' ' ? '\n' : c;
     }
+    text += lines_of_list + '\n';
   }
   return text;
 }
 
 // Draws 0 … 9 land in buckets 9, 2, 5, 8, 1, 4, 7, 0, 3, 6: the reports for small n follow.
-const std::string report_1 = lines({"0", "0", "0", "0", "0", "0", "0", "0", "0", "1",  //
-                                    "0", "0", "0", "0", "0", "0", "0", "0", "0", "1"});
-const std::string report_2 = lines({"0", "0", "1", "0", "0", "0", "0", "0", "0", "1",  //
-                                    "0", "0", "0.5", "0", "0", "0", "0", "0", "0", "0.5"});
-const std::string report_5 = lines({"0", "1", "1", "0", "0", "1", "0", "0", "1", "1",  //
-                                    "0", "0.2", "0.2", "0", "0", "0.2", "0", "0", "0.2", "0.2"});
-const std::string report_7 =
-    lines({"0", "1", "1", "0", "1", "1", "0", "1", "1", "1",  //
-           "0", "0.142857", "0.142857", "0", "0.142857", "0.142857", "0", "0.142857", "0.142857",
-           "0.142857"});
-const std::string report_10 = repeat("1\n", 10) + repeat("0.1\n", 10);
-const std::string report_12 =
-    lines({"1", "1", "2", "1", "1", "1", "1", "1", "1", "2",  //
-           "0.0833333", "0.0833333", "0.166667", "0.0833333", "0.0833333", "0.0833333",
-           "0.0833333", "0.0833333", "0.0833333", "0.166667"});
+const std::string report_1 = report("0 0 0 0 0 0 0 0 0 1", "0 0 0 0 0 0 0 0 0 1");
+const std::string report_2 = report("0 0 1 0 0 0 0 0 0 1", "0 0 0.5 0 0 0 0 0 0 0.5");
+const std::string report_5 = report("0 1 1 0 0 1 0 0 1 1", "0 0.2 0.2 0 0 0.2 0 0 0.2 0.2");
+const std::string report_7 = report(
+    "0 1 1 0 1 1 0 1 1 1", "0 0.142857 0.142857 0 0.142857 0.142857 0 0.142857 0.142857 0.142857");
+const std::string report_10 =
+    report("1 1 1 1 1 1 1 1 1 1", "0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1");
+const std::string report_12 = report("1 1 2 1 1 1 1 1 1 2",
+                                     "0.0833333 0.0833333 0.166667 0.0833333 0.0833333 0.0833333 "
+                                     "0.0833333 0.0833333 0.0833333 0.166667");
 const std::string report_25 =
-    lines({"2", "3", "3", "2", "2", "3", "2", "2", "3", "3",  //
-           "0.08", "0.12", "0.12", "0.08", "0.08", "0.12", "0.08", "0.08", "0.12", "0.12"});
+    report("2 3 3 2 2 3 2 2 3 3", "0.08 0.12 0.12 0.08 0.08 0.12 0.08 0.08 0.12 0.12");
 
 // Around the first wrap of the 32-bit value, at draw index 82242.
-const std::string report_82240 = repeat("8224\n", 10) + repeat("0.1\n", 10);
+const std::string report_82240 = report("8224 8224 8224 8224 8224 8224 8224 8224 8224 8224",
+                                        "0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1");
 const std::string report_82242 =
-    lines({"8224", "8224", "8225", "8224", "8224", "8224", "8224", "8224", "8224", "8225",  //
-           "0.0999976", "0.0999976", "0.10001", "0.0999976", "0.0999976", "0.0999976",
-           "0.0999976", "0.0999976", "0.0999976", "0.10001"});
+    report("8224 8224 8225 8224 8224 8224 8224 8224 8224 8225",
+           "0.0999976 0.0999976 0.10001 0.0999976 0.0999976 0.0999976 0.0999976 0.0999976 "
+           "0.0999976 0.10001");
 const std::string report_82243 =
-    lines({"8224", "8224", "8225", "8224", "8224", "8224", "8224", "8224", "8224", "8226",  //
-           "0.0999964", "0.0999964", "0.100009", "0.0999964", "0.0999964", "0.0999964",
-           "0.0999964", "0.0999964", "0.0999964", "0.100021"});
+    report("8224 8224 8225 8224 8224 8224 8224 8224 8224 8226",
+           "0.0999964 0.0999964 0.100009 0.0999964 0.0999964 0.0999964 0.0999964 0.0999964 "
+           "0.0999964 0.100021");
 const std::string report_100000 =
-    lines({"10000", "10000", "10001", "9999", "10000", "10000", "9999", "10000", "10000", "10001",
-           "0.1", "0.1", "0.10001", "0.09999", "0.1", "0.1", "0.09999", "0.1", "0.1", "0.10001"});
+    report("10000 10000 10001 9999 10000 10000 9999 10000 10000 10001",
+           "0.1 0.1 0.10001 0.09999 0.1 0.1 0.09999 0.1 0.1 0.10001");
 // Counts of a million and more are written in exponent form.
 const std::string report_10000000 =
-    lines({"999998", "1e+06", "999997", "1e+06", "1e+06", "999998", "1e+06", "999997", "1e+06",
-           "1e+06",  //
-           "0.0999998", "0.1", "0.0999997", "0.1", "0.1", "0.0999998", "0.1", "0.0999997", "0.1",
-           "0.1"});
+    report("999998 1e+06 999997 1e+06 1e+06 999998 1e+06 999997 1e+06 1e+06",
+           "0.0999998 0.1 0.0999997 0.1 0.1 0.0999998 0.1 0.0999997 0.1 0.1");
 const std::string report_2147483647 = repeat("2.14748e+08\n", 10) + repeat("0.1\n", 10);
 
 struct dialogue_case {
@@ -125,26 +118,26 @@ INSTANTIATE_TEST_SUITE_P(
         dialogue_case{"negative", "-5\n", p + empty_report + p, 0},
         dialogue_case{"smallest_n", "-2147483648\n", p + empty_report + p, 0},
         dialogue_case{"plus_sign", "+12\n", p + report_12 + p, 0},
-        dialogue_case{"leading_zeros_stay_in_range", "0000000000000000000025\n",
-                      p + report_25 + p, 0}));
-
-INSTANTIATE_TEST_SUITE_P(
-    reading_numbers, dialogue,
-    testing::Values(
-        dialogue_case{"two_numbers_on_one_line", "5 10\n", p + report_5 + p + report_10 + p, 0},
-        dialogue_case{"blanks_tabs_and_empty_lines_first", "  \n\n\t \n   7\n", p + report_7 + p,
-                      0},
-        dialogue_case{"carriage_return_line_ends", "25\r\n10\r\n", p + report_25 + p + report_10 + p,
-                      0},
-        dialogue_case{"no_final_line_end", "25", p + report_25 + p, 0},
-        dialogue_case{"minus_starts_the_next_number", "5-3\n", p + report_5 + p + empty_report + p,
+        dialogue_case{"leading_zeros_stay_in_range", "0000000000000000000025\n", p + report_25 + p,
                       0}));
 
-INSTANTIATE_TEST_SUITE_P(
-    end_of_input, dialogue,
-    testing::Values(dialogue_case{"nothing_at_all", "", p, 0},
-                    dialogue_case{"only_white_space", " \n\t\n", p, 0},
-                    dialogue_case{"after_a_number", "10\n\n\n", p + report_10 + p, 0}));
+INSTANTIATE_TEST_SUITE_P(reading_numbers, dialogue,
+                         testing::Values(dialogue_case{"two_numbers_on_one_line", "5 10\n",
+                                                       p + report_5 + p + report_10 + p, 0},
+                                         dialogue_case{"blanks_tabs_and_empty_lines_first",
+                                                       "  \n\n\t \n   7\n", p + report_7 + p, 0},
+                                         dialogue_case{"carriage_return_line_ends", "25\r\n10\r\n",
+                                                       p + report_25 + p + report_10 + p, 0},
+                                         dialogue_case{"no_final_line_end", "25", p + report_25 + p,
+                                                       0},
+                                         dialogue_case{"minus_starts_the_next_number", "5-3\n",
+                                                       p + report_5 + p + empty_report + p, 0}));
+
+INSTANTIATE_TEST_SUITE_P(end_of_input, dialogue,
+                         testing::Values(dialogue_case{"nothing_at_all", "", p, 0},
+                                         dialogue_case{"only_white_space", " \n\t\n", p, 0},
+                                         dialogue_case{"after_a_number", "10\n\n\n",
+                                                       p + report_10 + p, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     words_that_are_not_numbers, dialogue,

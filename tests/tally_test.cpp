@@ -132,8 +132,8 @@ TEST(tally, equals_the_draw_by_draw_count_at_every_checkpoint) {
 }
 
 TEST(tally, counts_add_up_to_the_draws) {
-  for (const std::uint64_t n : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{999999937},
-                                all_draws - 1, all_draws}) {
+  for (const std::uint64_t n :
+       {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{999999937}, all_draws - 1, all_draws}) {
     double total = 0;
     for (const double count : tally(n)) {
       total += count;
