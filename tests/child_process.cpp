@@ -61,6 +61,10 @@ exit_report decode(int wait_status) {
   return report;
 }
 
+// Copies fd above the three standard descriptors, so that placing one on its target cannot
+// overwrite another that happens to sit there (when the test itself started without one).
+int lift(int fd) { return fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+
 // Puts `fd` on `target` in the child, or closes `target` when fd is negative.
 void place(int fd, int target) {
   if (fd < 0) {
@@ -118,9 +122,12 @@ child_process::child_process(const launch_options& options) {
     throw std::runtime_error("fork failed");
   }
   if (pid_ == 0) {
-    place(child_input, STDIN_FILENO);
-    place(child_output, STDOUT_FILENO);
-    place(error_ends.write, STDERR_FILENO);
+    const int input = lift(child_input);
+    const int output = lift(child_output);
+    const int errors = lift(error_ends.write);
+    place(input, STDIN_FILENO);
+    place(output, STDOUT_FILENO);
+    place(errors, STDERR_FILENO);
     // A shell starts a foreground program with default signal actions.
     ::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
