@@ -128,14 +128,7 @@ child_process::child_process(const launch_options& options) {
     place(input, STDIN_FILENO);
     place(output, STDOUT_FILENO);
     place(errors, STDERR_FILENO);
-    // A shell starts a foreground program with default signal actions.
-    ::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execl(HASHSPREAD_PROGRAM, "hashspread", static_cast<char*>(nullptr));
-    ::_exit(127);
+    become_program(options.ignore_sigpipe);
   }
   if (child_input >= 0) {
     ::close(child_input);
@@ -259,6 +252,16 @@ exit_report child_process::wait_for_exit(std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(2ms);
   }
   return exit_;
+}
+
+void become_program(bool ignore_sigpipe) {
+  ::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  ::signal(SIGINT, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execl(HASHSPREAD_PROGRAM, "hashspread", static_cast<char*>(nullptr));
+  ::_exit(127);
 }
 
 run_result run_program(std::string_view input, const launch_options& options,

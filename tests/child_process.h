@@ -68,6 +68,10 @@ class child_process {
   exit_report exit_;
 };
 
+// In a freshly forked child: replaces it with the program, with the signal actions a shell
+// gives a foreground job (SIGPIPE ignored only when asked) and no signal blocked.
+[[noreturn]] void become_program(bool ignore_sigpipe = false);
+
 struct run_result {
   std::string output;
   std::string errors;

@@ -15,7 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+
+#include "child_process.h"
 
 namespace {
 
@@ -33,14 +34,7 @@ class terminal_session {
   terminal_session() {
     pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      // As a shell starts a foreground job: default signal actions, none blocked.
-      ::signal(SIGINT, SIG_DFL);
-      ::signal(SIGPIPE, SIG_DFL);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      ::execl(HASHSPREAD_PROGRAM, "hashspread", static_cast<char*>(nullptr));
-      ::_exit(127);
+      become_program();
     }
   }
   ~terminal_session() {
