@@ -52,16 +52,12 @@ std::uint64_t bucket_of(std::uint64_t residue, std::uint64_t wraps) {
   return (multiplier * residue + addend + wrap_shift * wraps) % bucket_count;
 }
 
-// Of the draws i = residue + 10·t for t < terms, how many have wrapped ≡ wraps (mod 5) times.
-// Draw i has wrapped w = ⌊(multiplier·i + addend) / 2^32⌋ times, and the term
-// ⌊(w + 5 − wraps) / 5⌋ − ⌊(w + 4 − wraps) / 5⌋ is 1 exactly when w ≡ wraps, else 0. Summed
-// over t, each half is one floor_sum: ⌊(w + s) / 5⌋ = ⌊(multiplier·i + addend + s·2^32) / 5·2^32⌋.
-std::uint64_t draws_with_wraps(std::uint64_t residue, std::uint64_t terms, std::uint64_t wraps) {
-  const auto fifths = [residue, terms](std::uint64_t shift) {
-    return floor_sum(terms, wrap_period * value_range, multiplier * index_period,
-                     multiplier * residue + addend + shift * value_range);
-  };
-  return fifths(wrap_period - wraps) - fifths(wrap_period - 1 - wraps);
+// Of the draws i = residue + 10·t for t < terms, Σ ⌊(w + shift) / 5⌋, where draw i has wrapped
+// w = ⌊(multiplier·i + addend) / 2^32⌋ times. Since ⌊(w + shift) / 5⌋ =
+// ⌊(multiplier·i + addend + shift·2^32) / 5·2^32⌋, that is one floor_sum.
+std::uint64_t fifths(std::uint64_t residue, std::uint64_t terms, std::uint64_t shift) {
+  return floor_sum(terms, wrap_period * value_range, multiplier * index_period,
+                   multiplier * residue + addend + shift * value_range);
 }
 
 // %g is the stream's default notation: six significant digits, exponent form below 1e-4 or
@@ -87,9 +83,16 @@ bucket_counts tally(std::uint64_t draws) {
   for (std::uint64_t residue = 0; residue < index_period; ++residue) {
     // How many of the indices 0 … draws−1 are ≡ residue (mod 10).
     const std::uint64_t terms = (draws + index_period - 1 - residue) / index_period;
-    for (std::uint64_t wraps = 0; wraps < wrap_period; ++wraps) {
-      counts[bucket_of(residue, wraps)] +=
-          static_cast<double>(draws_with_wraps(residue, terms, wraps));
+    // ⌊(w + 5 − wraps) / 5⌋ − ⌊(w + 4 − wraps) / 5⌋ is 1 exactly when w ≡ wraps (mod 5), so the
+    // draws with wraps ≡ 5 − shift are fifths(shift) − fifths(shift − 1). Shift 5 adds exactly
+    // one per term to shift 0, which leaves five floor sums per residue.
+    const std::uint64_t first = fifths(residue, terms, 0);
+    std::uint64_t below = first;
+    for (std::uint64_t shift = 1; shift <= wrap_period; ++shift) {
+      const std::uint64_t above =
+          shift < wrap_period ? fifths(residue, terms, shift) : first + terms;
+      counts[bucket_of(residue, wrap_period - shift)] += static_cast<double>(above - below);
+      below = above;
     }
   }
   return counts;
