@@ -2,8 +2,11 @@
 // hash, and reports how many values land in each of ten buckets, and their shares.
 #include "hashspread.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -60,13 +63,21 @@ std::uint64_t fifths(std::uint64_t residue, std::uint64_t terms, std::uint64_t s
                    multiplier * residue + addend + shift * value_range);
 }
 
-// %g is the stream's default notation: six significant digits, exponent form below 1e-4 or
-// from 1e6 on, trailing zeros dropped.
-bool write_number_line(std::FILE* out, double value) {
-  return std::fprintf(out, "%g\n", value) > 0 && std::fflush(out) == 0;
-}
-
 }  // namespace
+
+bool write_number_line(std::FILE* out, double value) {
+  // The longest text is 13 characters, such as -4.94066e-324; one more for the line end.
+  std::array<char, 16> line{};
+  const std::to_chars_result written =
+      std::to_chars(line.data(), line.data() + line.size() - 1, value,
+                    std::chars_format::general, 6);
+  if (written.ec != std::errc{}) {
+    return false;
+  }
+  *written.ptr = '\n';
+  const auto length = static_cast<std::size_t>(written.ptr + 1 - line.data());
+  return std::fwrite(line.data(), 1, length, out) == length && std::fflush(out) == 0;
+}
 
 std::uint64_t draws_for(double n) {
   if (!(n > 0)) {  // also NaN
@@ -196,16 +207,18 @@ read_result read_number(std::FILE* in) {
   return {read_status::number, static_cast<std::int32_t>(negative ? -magnitude : magnitude)};
 }
 
-// Every line is flushed at once, so a person or a pipe sees it before the next read.
-bool write_line(std::FILE* out, const char* text) {
-  return std::fputs(text, out) >= 0 && std::fputc('\n', out) != EOF && std::fflush(out) == 0;
+// Flushed at once, so a person or a pipe sees it before the program waits for input.
+bool write_prompt(std::FILE* out) {
+  constexpr std::string_view prompt_line = "please input n:\n";
+  return std::fwrite(prompt_line.data(), 1, prompt_line.size(), out) == prompt_line.size() &&
+         std::fflush(out) == 0;
 }
 
 }  // namespace
 
 int main() {
   for (;;) {
-    if (!write_line(stdout, "please input n:")) {
+    if (!write_prompt(stdout)) {
       return EXIT_FAILURE;
     }
     const read_result read = read_number(stdin);

@@ -19,6 +19,11 @@ std::uint64_t draws_for(double n);
 // steps whatever draws is.
 bucket_counts tally(std::uint64_t draws);
 
+// One number and its line end, flushed, in the text %g writes: the stream's default notation
+// with six significant digits, exponent form below 1e-4 and from 1e6 on, trailing zeros
+// dropped, and nan or -nan by the sign of a NaN. False when it cannot be written.
+bool write_number_line(std::FILE* out, double value);
+
 // The twenty report lines, each flushed: the ten counts, then each one's share of
 // their total. Stops at, and returns false for, the first line that cannot be written.
 bool write_report(const bucket_counts& counts, std::FILE* out);

@@ -1,0 +1,114 @@
+#include "exhaustive.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "draw_by_draw.h"
+
+namespace {
+
+// Several parts per thread, so that threads which drew the cheaper small n take more of them.
+constexpr std::uint64_t parts_per_thread = 8;
+// Threads add to the shared progress count this often, not at every n.
+constexpr std::uint64_t progress_step = 4096;
+
+struct shared_work {
+  std::uint64_t first;
+  std::uint64_t last;
+  std::uint64_t part_size;
+  std::uint64_t part_count;
+  tally_under_test tally_to_check;
+  std::atomic<std::uint64_t> next_part{0};
+  std::atomic<std::uint64_t> checked{0};
+  std::atomic<unsigned> threads_done{0};
+  std::mutex results_lock{};
+  exhaustive_result result{};
+};
+
+void keep_smallest(std::vector<std::uint64_t>& kept, std::uint64_t n) {
+  kept.insert(std::upper_bound(kept.begin(), kept.end(), n), n);
+  if (kept.size() > mismatches_kept) {
+    kept.pop_back();
+  }
+}
+
+// Takes parts in increasing order, so this thread's one walk only ever moves forward.
+void check_parts(shared_work& work) {
+  draw_by_draw walk;
+  std::uint64_t mismatches = 0;
+  std::vector<std::uint64_t> first_mismatches;
+  std::uint64_t unreported = 0;
+  for (std::uint64_t part; (part = work.next_part.fetch_add(1)) < work.part_count;) {
+    const std::uint64_t low = work.first + part * work.part_size;
+    const std::uint64_t high = std::min(work.last, low + work.part_size - 1);
+    for (std::uint64_t n = low; n <= high; ++n) {
+      walk.walk_to(n);
+      if (work.tally_to_check(n) != walk.counts) {
+        ++mismatches;
+        if (first_mismatches.size() < mismatches_kept) {
+          first_mismatches.push_back(n);
+        }
+      }
+      if (++unreported == progress_step) {
+        work.checked += unreported;
+        unreported = 0;
+      }
+    }
+  }
+  work.checked += unreported;
+  const std::scoped_lock lock(work.results_lock);
+  work.result.mismatches += mismatches;
+  for (const std::uint64_t n : first_mismatches) {
+    keep_smallest(work.result.first_mismatches, n);
+  }
+  ++work.threads_done;
+}
+
+}  // namespace
+
+exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigned threads,
+                                tally_under_test tally_to_check,
+                                const std::function<void(std::uint64_t)>& progress) {
+  threads = std::max(threads, 1U);
+  const std::uint64_t count = last - first + 1;
+  const std::uint64_t part_count = std::min(count, threads * parts_per_thread);
+  shared_work work{.first = first,
+                   .last = last,
+                   .part_size = (count + part_count - 1) / part_count,
+                   .part_count = part_count,
+                   .tally_to_check = tally_to_check};
+  std::vector<std::thread> workers;
+  workers.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) {
+    workers.emplace_back(check_parts, std::ref(work));
+  }
+  if (progress) {
+    using clock = std::chrono::steady_clock;
+    auto next_report = clock::now() + std::chrono::seconds(1);
+    while (work.threads_done < threads) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (clock::now() >= next_report) {
+        progress(work.checked);
+        next_report += std::chrono::seconds(1);
+      }
+    }
+  }
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
+  work.result.checked = work.checked;
+  return work.result;
+}
+
+unsigned usable_cores() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) {
+    return static_cast<unsigned>(std::max(CPU_COUNT(&cores), 1));
+  }
+  return std::max(std::thread::hardware_concurrency(), 1U);
+}

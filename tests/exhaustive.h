@@ -1,0 +1,34 @@
+// Compares a tally with the draw-by-draw reference at every n of a range, on several threads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "hashspread.h"
+
+// Every distinct tally: n = 0 … 2^31 (any larger n makes 2^31 draws as well).
+inline constexpr std::uint64_t largest_checked_n = std::uint64_t{1} << 31;
+
+struct exhaustive_result {
+  std::uint64_t checked = 0;     // how many n were compared
+  std::uint64_t mismatches = 0;  // how many of them differed
+  std::vector<std::uint64_t> first_mismatches;  // the smallest few that differed, in order
+};
+
+using tally_under_test = bucket_counts (*)(std::uint64_t draws);
+
+// How many of the first mismatches are kept.
+inline constexpr std::size_t mismatches_kept = 10;
+
+// Compares `tally_to_check` with the reference at every n from `first` to `last` inclusive
+// (last at most largest_checked_n). The range is cut into parts that `threads` threads take in
+// order; every thread walks its own reference forward from 0, so no part relies on the tally
+// it checks. `progress`, if given, is called on the calling thread about once a second with
+// how many n have been compared so far.
+exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigned threads,
+                                tally_under_test tally_to_check,
+                                const std::function<void(std::uint64_t)>& progress = {});
+
+// The cores this process may run on.
+unsigned usable_cores();

@@ -1,0 +1,116 @@
+// exhaustive_check [FIRST LAST]: compares the tally with the draw-by-draw reference at every n
+// from FIRST to LAST (default 0 … 2^31, every distinct tally there is), on every usable core.
+// Status 0 when all matched, 1 when any differed, 2 for arguments it cannot use.
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "exhaustive.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: exhaustive_check [FIRST LAST]\n"
+    "Compares the tally with the draw-by-draw reference at every n from FIRST to LAST\n"
+    "inclusive, whole numbers with 0 <= FIRST <= LAST <= 2147483648 (default: 0 2147483648).\n";
+
+// A whole decimal number and nothing else; nullopt for anything that is not one.
+std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::invalid_argument || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  if (error == std::errc::result_out_of_range) {
+    return largest_checked_n + 1;  // refused below as out of range, like any other too large
+  }
+  return value;
+}
+
+int refuse(const char* message, std::string_view argument = "") {
+  std::fprintf(stderr, "exhaustive_check: %s%.*s\n%s", message,
+               static_cast<int>(argument.size()), argument.data(), usage);
+  return 2;
+}
+
+void show_progress(std::uint64_t done, std::uint64_t total,
+                   std::chrono::steady_clock::time_point start) {
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double left = done == 0 ? 0 : seconds * static_cast<double>(total - done) /
+                                          static_cast<double>(done);
+  std::fprintf(stderr, "\rchecked %" PRIu64 " of %" PRIu64 " n (%.1f%%), about %.0f s left   ",
+               done, total, 100.0 * static_cast<double>(done) / static_cast<double>(total), left);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t first = 0;
+  std::uint64_t last = largest_checked_n;
+  if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (argc != 1 && argc != 3) {
+    return refuse("expected no arguments or two, FIRST and LAST");
+  }
+  if (argc == 3) {
+    const std::optional<std::uint64_t> low = parse_whole_number(argv[1]);
+    const std::optional<std::uint64_t> high = parse_whole_number(argv[2]);
+    if (!low) {
+      return refuse("FIRST is not a whole number: ", argv[1]);
+    }
+    if (!high) {
+      return refuse("LAST is not a whole number: ", argv[2]);
+    }
+    if (*high > largest_checked_n) {
+      return refuse("LAST is above 2147483648: ", argv[2]);
+    }
+    if (*low > *high) {
+      return refuse("FIRST is above LAST");
+    }
+    first = *low;
+    last = *high;
+  }
+
+  const unsigned threads = usable_cores();
+  const std::uint64_t total = last - first + 1;
+  const auto start = std::chrono::steady_clock::now();
+  const bool on_terminal = ::isatty(STDERR_FILENO) != 0;
+  const exhaustive_result result =
+      check_every_n(first, last, threads, tally, [&](std::uint64_t done) {
+        if (on_terminal) {
+          show_progress(done, total, start);
+        }
+      });
+  if (on_terminal) {
+    std::fputs("\r\033[K", stderr);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::printf("checked %" PRIu64 " n from %" PRIu64 " to %" PRIu64 " on %u threads in %.0f s: ",
+              result.checked, first, last, threads, seconds);
+  if (result.checked != total) {
+    std::printf("but %" PRIu64 " were to be checked\n", total);
+    return 1;
+  }
+  if (result.mismatches == 0) {
+    std::printf("every tally matched the draw-by-draw reference\n");
+    return 0;
+  }
+  std::printf("%" PRIu64 " differed from the draw-by-draw reference, first at n =",
+              result.mismatches);
+  for (const std::uint64_t n : result.first_mismatches) {
+    std::printf(" %" PRIu64, n);
+  }
+  std::printf("\n");
+  return 1;
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# exhaustive_check's arguments: each row is the arguments, the status and a text that must
+# appear (on standard error for status 2, on standard output otherwise).
+set -euo pipefail
+program=$1
+failures=0
+
+check() {
+  local expected_status=$1 expected_text=$2; shift 2
+  local out err status=0
+  out=$("$program" "$@" 2>"$work/err") || status=$?
+  err=$(cat "$work/err")
+  local where=$out
+  if ((expected_status == 2)); then
+    where=$err
+    [[ -z $out ]] || { echo "exhaustive_check $*: wrote to standard output: $out"; failures=$((failures + 1)); }
+  else
+    [[ -z $err ]] || { echo "exhaustive_check $*: wrote to standard error: $err"; failures=$((failures + 1)); }
+  fi
+  if ((status != expected_status)) || [[ $where != *"$expected_text"* ]]; then
+    echo "exhaustive_check $*: status $status, expected $expected_status with '$expected_text'"
+    echo "  stdout: $out"; echo "  stderr: $err"
+    failures=$((failures + 1))
+  fi
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+check 2 "FIRST is not a whole number: x" x 5
+check 2 "LAST is not a whole number: 5y" 0 5y
+check 2 "FIRST is not a whole number: -1" -1 5
+check 2 "FIRST is not a whole number: +1" +1 5
+check 2 "FIRST is not a whole number: " "" 5
+check 2 "FIRST is above LAST" 10 5
+check 2 "LAST is above 2147483648: 2147483649" 0 2147483649
+check 2 "LAST is above 2147483648: 99999999999999999999999" 0 99999999999999999999999
+check 2 "LAST is not a whole number: 99999999999999999999999x" 0 99999999999999999999999x
+check 2 "expected no arguments or two" 5
+check 2 "expected no arguments or two" 1 2 3
+check 2 "usage: exhaustive_check" x 5
+check 0 "usage: exhaustive_check" --help
+check 0 "checked 1 n from 7 to 7" 7 7
+check 0 "every tally matched" 0 1000
+
+if ((failures)); then
+  echo "$failures of the argument cases failed"; exit 1
+fi
+echo "exhaustive_check takes and refuses its arguments as it should"
