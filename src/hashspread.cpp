@@ -68,9 +68,8 @@ std::uint64_t fifths(std::uint64_t residue, std::uint64_t terms, std::uint64_t s
 bool write_number_line(std::FILE* out, double value) {
   // The longest text is 13 characters, such as -4.94066e-324; one more for the line end.
   std::array<char, 16> line{};
-  const std::to_chars_result written =
-      std::to_chars(line.data(), line.data() + line.size() - 1, value,
-                    std::chars_format::general, 6);
+  const std::to_chars_result written = std::to_chars(line.data(), line.data() + line.size() - 1,
+                                                     value, std::chars_format::general, 6);
   if (written.ec != std::errc{}) {
     return false;
   }

@@ -11,8 +11,8 @@
 inline constexpr std::uint64_t largest_checked_n = std::uint64_t{1} << 31;
 
 struct exhaustive_result {
-  std::uint64_t checked = 0;     // how many n were compared
-  std::uint64_t mismatches = 0;  // how many of them differed
+  std::uint64_t checked = 0;                    // how many n were compared
+  std::uint64_t mismatches = 0;                 // how many of them differed
   std::vector<std::uint64_t> first_mismatches;  // the smallest few that differed, in order
 };
 

@@ -34,8 +34,8 @@ std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
 }
 
 int refuse(const char* message, std::string_view argument = "") {
-  std::fprintf(stderr, "exhaustive_check: %s%.*s\n%s", message,
-               static_cast<int>(argument.size()), argument.data(), usage);
+  std::fprintf(stderr, "exhaustive_check: %s%.*s\n%s", message, static_cast<int>(argument.size()),
+               argument.data(), usage);
   return 2;
 }
 
@@ -43,8 +43,8 @@ void show_progress(std::uint64_t done, std::uint64_t total,
                    std::chrono::steady_clock::time_point start) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double left = done == 0 ? 0 : seconds * static_cast<double>(total - done) /
-                                          static_cast<double>(done);
+  const double left =
+      done == 0 ? 0 : seconds * static_cast<double>(total - done) / static_cast<double>(done);
   std::fprintf(stderr, "\rchecked %" PRIu64 " of %" PRIu64 " n (%.1f%%), about %.0f s left   ",
                done, total, 100.0 * static_cast<double>(done) / static_cast<double>(total), left);
 }

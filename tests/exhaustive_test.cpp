@@ -1,12 +1,12 @@
 // The exhaustive comparison itself: it must see every n of its range exactly once, at the edges
 // of the parts it cuts the range into too, and report the smallest n that differ.
+#include "exhaustive.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
 #include <vector>
-
-#include "exhaustive.h"
 
 namespace {
 

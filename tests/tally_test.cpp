@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -86,8 +87,8 @@ TEST(draws_for, agrees_with_the_loop_as_written_for_fractional_and_odd_n) {
   }
 }
 
-// Every n up to a few thousand, both sides of hundreds of wraps of the 32-bit value, random n
-// across the whole range, and the largest; sorted, so that one walk reaches them all.
+// Every n up to a few thousand, both sides of every wrap of the 32-bit value, random n across
+// the whole range, and the largest; sorted, so that one walk reaches them all.
 std::vector<std::uint64_t> checkpoints() {
   std::vector<std::uint64_t> points;
   for (std::uint64_t n = 0; n <= 5000; ++n) {
@@ -95,9 +96,6 @@ std::vector<std::uint64_t> checkpoints() {
   }
   const std::uint64_t last_wrap = (52223 * (all_draws - 1) + 94399) >> 32;
   for (std::uint64_t wrap = 1; wrap <= last_wrap; ++wrap) {
-    if (wrap > 600 && wrap + 300 < last_wrap && wrap % 97 != 0) {
-      continue;
-    }
     // The first draw index whose value has wrapped `wrap` times.
     const std::uint64_t first = ((wrap << 32) - 94399 + 52223 - 1) / 52223;
     for (std::uint64_t n = first - 1; n <= first + 2; ++n) {
@@ -188,6 +186,73 @@ TEST(write_report, uses_six_significant_digits_and_exponents_from_a_million) {
   EXPECT_EQ(text,
             "1e+06\n1.00001e+06\n999998\n100000\n1\n0\n0\n0\n0\n0\n"
             "0.322581\n0.322582\n0.322579\n0.032258\n3.2258e-07\n0\n0\n0\n0\n0\n");
+}
+
+// What write_number_line writes for one value, read back from memory.
+std::string line_of(double value) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = ::open_memstream(&text, &size);
+  EXPECT_NE(memory, nullptr);
+  EXPECT_TRUE(write_number_line(memory, value));
+  std::fclose(memory);
+  std::string line(text, size);
+  std::free(text);
+  return line;
+}
+
+std::string printf_line_of(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g\n", value);
+  return text;
+}
+
+TEST(write_number_line, writes_what_printf_g_writes_for_the_values_that_matter) {
+  const double values[] = {
+      0,          -0.0,         1,           3,           99999,
+      100000,     100001,       999994,      999995,      999996,
+      999999,     1000000,      1000003,     1000005,     1000006,
+      2147483647, 2147483648.0, 214748364.0, 214748365.0, 1.0 / 3,
+      0.0999998,  0.1,          0.10001,     0.0001,      0.0000999999,
+      0.00001,    3.2258e-07,   1e-300,      5e-324,      1e300,
+      nan,        -nan,         infinity,    -infinity,
+  };
+  for (const double value : values) {
+    EXPECT_EQ(line_of(value), printf_line_of(value)) << "value " << value;
+  }
+}
+
+TEST(write_number_line, spells_a_nan_by_its_sign_as_printf_does) {
+  EXPECT_EQ(line_of(std::copysign(nan, 1.0)), "nan\n");
+  EXPECT_EQ(line_of(std::copysign(nan, -1.0)), "-nan\n");
+  const double zero = 0;
+  EXPECT_EQ(line_of(zero / zero), printf_line_of(zero / zero));
+}
+
+// Counts are whole numbers up to 2^31 and shares are their quotients; both, seeded, and whole
+// numbers on both sides of every power of ten, where rounding to six digits changes the form.
+TEST(write_number_line, writes_what_printf_g_writes_across_counts_and_shares) {
+  std::mt19937_64 random(20261222);
+  std::uniform_int_distribution<std::uint64_t> count(0, all_draws);
+  int differences = 0;
+  const auto compare = [&differences](double value) {
+    if (line_of(value) != printf_line_of(value) && ++differences <= 10) {
+      ADD_FAILURE() << "value " << value << ": " << line_of(value) << " against "
+                    << printf_line_of(value);
+    }
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const double counted = static_cast<double>(count(random));
+    compare(counted);
+    compare(counted / static_cast<double>(std::max<std::uint64_t>(count(random), 1)));
+  }
+  for (double power = 1; power <= 1e10; power *= 10) {
+    for (double offset = -60; offset <= 60; ++offset) {
+      compare(power + offset);
+      compare((power + offset) / 1e6);
+    }
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 TEST(write_report, reports_a_failed_write) {
