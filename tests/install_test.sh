@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# `cmake --install` and the Debian package hold the program and its manual page, and nothing
-# else, and the installed program answers as the built one does.
+# `cmake --install` and the Debian package hold the program, its compressed manual page, the
+# copyright and the changelog, and nothing else; the installed program answers as the built one
+# does, and the package carries the project's version.
 set -euo pipefail
 build=$1
+version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,13 +26,20 @@ expect_same_answer() {
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-expect_files "$work/prefix" bin/hashspread share/man/man1/hashspread.1
+installed=(bin/hashspread share/man/man1/hashspread.1.gz share/doc/hashspread/copyright
+           share/doc/hashspread/changelog.gz)
+expect_files "$work/prefix" "${installed[@]}"
+cmp -s <(gzip -dc "$work/prefix/share/man/man1/hashspread.1.gz") "$build/hashspread.1" ||
+  { echo "the installed manual page is not the built one"; exit 1; }
+gzip -dc "$work/prefix/share/doc/hashspread/changelog.gz" | head -n 1 |
+  grep -qF "hashspread ($version) " || { echo "the changelog does not start with $version"; exit 1; }
 expect_same_answer "$work/prefix/bin/hashspread"
 
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/hashspread_*.deb)
 dpkg-deb -x "$deb" "$work/unpacked"
-expect_files "$work/unpacked" usr/bin/hashspread usr/share/man/man1/hashspread.1
+expect_files "$work/unpacked" "${installed[@]/#/usr/}"
 expect_same_answer "$work/unpacked/usr/bin/hashspread"
 [[ $(dpkg-deb -f "$deb" Package) == hashspread ]] || { echo "wrong package name"; exit 1; }
-echo "install and package hold bin/hashspread and its manual page"
+[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || { echo "package version is not $version"; exit 1; }
+echo "install and package hold the program, its manual page, copyright and changelog"

@@ -2,6 +2,7 @@
 # The manual page renders without a single warning, and says what the program does.
 set -euo pipefail
 page=$1
+version=$2
 
 warnings=$(groff -ww -z -man "$page" 2>&1)
 if [[ -n $warnings ]]; then
@@ -18,4 +19,5 @@ for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES NOTES; do
   grep -q "^$section" <<<"$rendered" || { echo "no $section section"; exit 1; }
 done
 grep -q 'please input n:' <<<"$rendered" || { echo "the prompt is not shown"; exit 1; }
+grep -q "hashspread $version" <<<"$rendered" || { echo "the footer does not name version $version"; exit 1; }
 echo "manual page renders cleanly"

@@ -1,0 +1,105 @@
+# What is installed besides the program, and the two packages CPack makes of it: the Debian
+# package (cpack -G DEB) and the source tarball (the package_source target).
+
+set(HASHSPREAD_MAINTAINER "Unnamed hashspread packager <packager@hashspread.invalid>"
+    CACHE STRING "Maintainer named in the Debian package and its changelog, as Name <address>")
+
+find_program(GZIP gzip)
+
+# Compressed with -n, so that no name or time stamp gets in and the package stays reproducible.
+function(add_gzipped_copy target file)
+  if(GZIP)
+    add_custom_command(OUTPUT ${file}.gz COMMAND ${GZIP} -9nkf ${file} DEPENDS ${file} VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${file}.gz)
+  else()
+    message(WARNING "gzip not found: ${file} is installed uncompressed")
+    add_custom_target(${target} ALL DEPENDS ${file})
+  endif()
+endfunction()
+
+function(gzipped_name file result)
+  set(${result} ${file} PARENT_SCOPE)
+  if(GZIP)
+    set(${result} ${file}.gz PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The manual page, with the project's version in its footer.
+configure_file(src/hashspread.1.in ${PROJECT_BINARY_DIR}/hashspread.1 @ONLY)
+add_gzipped_copy(hashspread_manual_page ${PROJECT_BINARY_DIR}/hashspread.1)
+gzipped_name(${PROJECT_BINARY_DIR}/hashspread.1 manual_page_file)
+install(FILES ${manual_page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The licence in Debian's machine-readable copyright format, its text taken from LICENSE:
+# every line indented by one blank, empty lines written as " .".
+# Debian's short name for the MIT licence is Expat.
+file(READ LICENSE license_text)
+string(FIND "${license_text}" "Permission is hereby granted" license_start)
+string(SUBSTRING "${license_text}" ${license_start} -1 license_text)
+string(REGEX REPLACE "\n+$" "" license_text "${license_text}")
+string(REGEX REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+string(REGEX REPLACE "\n" "\n " license_text "${license_text}")
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/copyright
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: ${PROJECT_NAME}\n"
+     "Upstream-Contact: ${HASHSPREAD_MAINTAINER}\n"
+     "\n"
+     "Files: *\n"
+     "Copyright: 2026 the hashspread developers\n"
+     "Comment: Expat is the licence commonly called the MIT licence.\n"
+     "License: Expat\n"
+     " ${license_text}\n")
+
+# The changelog as Debian has it, made from CHANGELOG.md.
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog
+  COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          -DOUTPUT=${PROJECT_BINARY_DIR}/packaging/changelog -DPACKAGE=${PROJECT_NAME}
+          -DVERSION=${PROJECT_VERSION} -DMAINTAINER=${HASHSPREAD_MAINTAINER}
+          -P ${PROJECT_SOURCE_DIR}/packaging/debian_changelog.cmake
+  DEPENDS CHANGELOG.md packaging/debian_changelog.cmake
+  VERBATIM)
+add_gzipped_copy(hashspread_changelog ${PROJECT_BINARY_DIR}/packaging/changelog)
+gzipped_name(${PROJECT_BINARY_DIR}/packaging/changelog changelog_file)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${changelog_file} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_CONTACT "${HASHSPREAD_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "show how evenly a linear hash spreads 0 to n-1 over ten buckets")
+set(CPACK_PACKAGE_DESCRIPTION
+    "hashspread is an interactive console program. It asks for a count n, hashes the\n"
+    "whole numbers 0 to n-1 with the fixed linear hash (52223 i + 94399) mod 2^32,\n"
+    "and writes how many hash values land in each of ten buckets, then each\n"
+    "bucket's share of the total, and asks again until its input ends.\n"
+    "\n"
+    "The counts are computed in closed form, so every n up to 2147483647 is\n"
+    "answered at once and in constant memory.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")  # what dpkg-shlibdeps finds on Debian 12
+endif()
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+# The source tarball: hashspread-VERSION/ with the tracked files, and nothing built, cached or
+# from git. The patterns are anchored at the source folder, which may itself lie under a
+# folder named build.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_pattern "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES
+    "^${source_pattern}/\\.git(/|$)"
+    "^${source_pattern}/build(-[^/]*)?/"
+    "^${source_pattern}/\\.cache/"
+    "~$"
+    "\\.sw[op]$")
+# Settings that differ between the two packages, read by CPack for each.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_options.cmake)
+include(CPack)
