@@ -63,6 +63,9 @@ add_gzipped_copy(hashspread_changelog ${PROJECT_BINARY_DIR}/packaging/changelog)
 gzipped_name(${PROJECT_BINARY_DIR}/packaging/changelog changelog_file)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${changelog_file} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# CPack writes these settings into its own configuration files; written verbatim, the
+# backslashes of the patterns below reach it as they are.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_CONTACT "${HASHSPREAD_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
