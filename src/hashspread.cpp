@@ -24,6 +24,22 @@ constexpr std::uint64_t wrap_period = 5;
 static_assert(multiplier * index_period % bucket_count == 0);
 static_assert(value_range % bucket_count * wrap_period % bucket_count == 0);
 
+// The bucket of every draw whose index is ≡ residue (mod 10) and whose wraps are ≡ wraps (mod 5).
+std::uint64_t bucket_of(std::uint64_t residue, std::uint64_t wraps) {
+  const std::uint64_t wrap_shift = bucket_count - value_range % bucket_count;  // −2^32 mod 10
+  return (multiplier * residue + addend + wrap_shift * wraps) % bucket_count;
+}
+
+// Of the draws i = residue + 10·t for t < terms, Σ ⌊(w + shift) / 5⌋, where draw i has wrapped
+// w = ⌊(multiplier·i + addend) / 2^32⌋ times. Since ⌊(w + shift) / 5⌋ =
+// ⌊(multiplier·i + addend + shift·2^32) / 5·2^32⌋, that is one floor_sum.
+std::uint64_t fifths(std::uint64_t residue, std::uint64_t terms, std::uint64_t shift) {
+  return floor_sum(terms, wrap_period * value_range, multiplier * index_period,
+                   multiplier * residue + addend + shift * value_range);
+}
+
+}  // namespace
+
 // Σ ⌊(step·t + offset) / divisor⌋ over t = 0 … terms−1, by the Euclid-like reduction that
 // swaps the roles of step and divisor each round. For the arguments tally passes (terms < 2^28,
 // step < 2^20, divisor and offset < 2^36) no intermediate value passes 2^48.
@@ -48,22 +64,6 @@ std::uint64_t floor_sum(std::uint64_t terms, std::uint64_t divisor, std::uint64_
     std::swap(step, divisor);
   }
 }
-
-// The bucket of every draw whose index is ≡ residue (mod 10) and whose wraps are ≡ wraps (mod 5).
-std::uint64_t bucket_of(std::uint64_t residue, std::uint64_t wraps) {
-  const std::uint64_t wrap_shift = bucket_count - value_range % bucket_count;  // −2^32 mod 10
-  return (multiplier * residue + addend + wrap_shift * wraps) % bucket_count;
-}
-
-// Of the draws i = residue + 10·t for t < terms, Σ ⌊(w + shift) / 5⌋, where draw i has wrapped
-// w = ⌊(multiplier·i + addend) / 2^32⌋ times. Since ⌊(w + shift) / 5⌋ =
-// ⌊(multiplier·i + addend + shift·2^32) / 5·2^32⌋, that is one floor_sum.
-std::uint64_t fifths(std::uint64_t residue, std::uint64_t terms, std::uint64_t shift) {
-  return floor_sum(terms, wrap_period * value_range, multiplier * index_period,
-                   multiplier * residue + addend + shift * value_range);
-}
-
-}  // namespace
 
 bool write_number_line(std::FILE* out, double value) {
   // The longest text is 13 characters, such as -4.94066e-324; one more for the line end.
