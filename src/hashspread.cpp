@@ -2,6 +2,7 @@
 // hash, and reports how many values land in each of ten buckets, and their shares.
 #include "hashspread.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -65,11 +66,20 @@ std::uint64_t floor_sum(std::uint64_t terms, std::uint64_t divisor, std::uint64_
   }
 }
 
+// Whole numbers from 0 up to this have at most six digits, which the general form writes in
+// full, as the integer form does at a fraction of the cost. Most counts are such numbers.
+constexpr double six_digit_limit = 1e6;
+
 bool write_number_line(std::FILE* out, double value) {
   // The longest text is 13 characters, such as -4.94066e-324; one more for the line end.
   std::array<char, 16> line{};
-  const std::to_chars_result written = std::to_chars(line.data(), line.data() + line.size() - 1,
-                                                     value, std::chars_format::general, 6);
+  char* const first = line.data();
+  char* const last = line.data() + line.size() - 1;
+  const bool six_digit_whole = value >= 0 && value < six_digit_limit && !std::signbit(value) &&
+                               static_cast<double>(static_cast<std::uint32_t>(value)) == value;
+  const std::to_chars_result written =
+      six_digit_whole ? std::to_chars(first, last, static_cast<std::uint32_t>(value))
+                      : std::to_chars(first, last, value, std::chars_format::general, 6);
   if (written.ec != std::errc{}) {
     return false;
   }
