@@ -233,7 +233,8 @@ TEST(write_number_line, writes_what_printf_g_writes_for_the_values_that_matter) 
       2147483647, 2147483648.0, 214748364.0, 214748365.0, 1.0 / 3,
       0.0999998,  0.1,          0.10001,     0.0001,      0.0000999999,
       0.00001,    3.2258e-07,   1e-300,      5e-324,      1e300,
-      nan,        -nan,         infinity,    -infinity,
+      nan,        -nan,         infinity,    -infinity,   999999.5,
+      123456.75,  0.5,          -1,          -999999,
   };
   for (const double value : values) {
     EXPECT_EQ(line_of(value), printf_line_of(value)) << "value " << value;
