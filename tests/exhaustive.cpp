@@ -102,6 +102,9 @@ exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigne
     worker.join();
   }
   work.result.checked = work.checked;
+  if (progress) {
+    progress(work.result.checked);
+  }
   return work.result;
 }
 

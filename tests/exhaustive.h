@@ -24,8 +24,8 @@ inline constexpr std::size_t mismatches_kept = 10;
 // Compares `tally_to_check` with the reference at every n from `first` to `last` inclusive
 // (last at most largest_checked_n). The range is cut into parts that `threads` threads take in
 // order; every thread walks its own reference forward from 0, so no part relies on the tally
-// it checks. `progress`, if given, is called on the calling thread about once a second with
-// how many n have been compared so far.
+// it checks. `progress`, if given, is called on the calling thread about once a second and once
+// at the end with how many n have been compared so far.
 exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigned threads,
                                 tally_under_test tally_to_check,
                                 const std::function<void(std::uint64_t)>& progress = {});

@@ -60,17 +60,16 @@ TEST(check_every_n, checks_a_range_of_one_n_with_more_threads_than_parts) {
   EXPECT_EQ(result.first_mismatches, std::vector<std::uint64_t>{4000});
 }
 
-TEST(check_every_n, reports_progress_on_the_calling_thread) {
+TEST(check_every_n, reports_growing_progress_and_the_whole_count_at_the_end) {
   std::vector<std::uint64_t> reports;
   const exhaustive_result result = check_every_n(
-      0, 3000000, 2, tally, [&reports](std::uint64_t done) { reports.push_back(done); });
+      0, 300000, 2, tally, [&reports](std::uint64_t done) { reports.push_back(done); });
   EXPECT_EQ(result.mismatches, 0U);
+  ASSERT_FALSE(reports.empty());
   for (std::size_t i = 1; i < reports.size(); ++i) {
     EXPECT_LE(reports[i - 1], reports[i]);
   }
-  if (!reports.empty()) {
-    EXPECT_LE(reports.back(), result.checked);
-  }
+  EXPECT_EQ(reports.back(), 300001U);
 }
 
 }  // namespace
