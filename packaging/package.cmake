@@ -7,27 +7,22 @@ set(HASHSPREAD_MAINTAINER "Unnamed hashspread packager <packager@hashspread.inva
 find_program(GZIP gzip)
 
 # Compressed with -n, so that no name or time stamp gets in and the package stays reproducible.
-function(add_gzipped_copy target file)
+# Sets `installed` to the file to install: the compressed copy, or the file itself without gzip.
+function(add_gzipped_copy target file installed)
   if(GZIP)
     add_custom_command(OUTPUT ${file}.gz COMMAND ${GZIP} -9nkf ${file} DEPENDS ${file} VERBATIM)
     add_custom_target(${target} ALL DEPENDS ${file}.gz)
+    set(${installed} ${file}.gz PARENT_SCOPE)
   else()
     message(WARNING "gzip not found: ${file} is installed uncompressed")
     add_custom_target(${target} ALL DEPENDS ${file})
-  endif()
-endfunction()
-
-function(gzipped_name file result)
-  set(${result} ${file} PARENT_SCOPE)
-  if(GZIP)
-    set(${result} ${file}.gz PARENT_SCOPE)
+    set(${installed} ${file} PARENT_SCOPE)
   endif()
 endfunction()
 
 # The manual page, with the project's version in its footer.
 configure_file(src/hashspread.1.in ${PROJECT_BINARY_DIR}/hashspread.1 @ONLY)
-add_gzipped_copy(hashspread_manual_page ${PROJECT_BINARY_DIR}/hashspread.1)
-gzipped_name(${PROJECT_BINARY_DIR}/hashspread.1 manual_page_file)
+add_gzipped_copy(hashspread_manual_page ${PROJECT_BINARY_DIR}/hashspread.1 manual_page_file)
 install(FILES ${manual_page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The licence in Debian's machine-readable copyright format, its text taken from LICENSE:
@@ -59,8 +54,7 @@ add_custom_command(
           -P ${PROJECT_SOURCE_DIR}/packaging/debian_changelog.cmake
   DEPENDS CHANGELOG.md packaging/debian_changelog.cmake
   VERBATIM)
-add_gzipped_copy(hashspread_changelog ${PROJECT_BINARY_DIR}/packaging/changelog)
-gzipped_name(${PROJECT_BINARY_DIR}/packaging/changelog changelog_file)
+add_gzipped_copy(hashspread_changelog ${PROJECT_BINARY_DIR}/packaging/changelog changelog_file)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${changelog_file} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # CPack writes these settings into its own configuration files; written verbatim, the
