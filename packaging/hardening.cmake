@@ -26,8 +26,11 @@ if(hashspread_linker_has_relro_now)
   target_link_options(hashspread_options INTERFACE "LINKER:-z,relro,-z,now")
 endif()
 
-# The fortified functions need optimization, and would bypass the sanitizers' own checks.
+# _FORTIFY_SOURCE=2 where no level is set yet: a -D on the command line would clash with, or
+# lower, a level that the user's flags or the toolchain already chose, so a header included
+# first decides once it can see them. The fortified functions would bypass the sanitizers' own
+# checks, so that build goes without.
 if(NOT HASHSPREAD_SANITIZE)
-  target_compile_definitions(hashspread_options INTERFACE
-                             $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  target_compile_options(hashspread_options INTERFACE
+                         "SHELL:-include ${PROJECT_SOURCE_DIR}/packaging/fortify_source.h")
 endif()

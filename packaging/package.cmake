@@ -28,6 +28,8 @@ install(FILES ${manual_page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The licence in Debian's machine-readable copyright format, its text taken from LICENSE:
 # every line indented by one blank, empty lines written as " .".
 # Debian's short name for the MIT licence is Expat.
+# Made when configuring, and made again when LICENSE changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
 file(READ LICENSE license_text)
 string(FIND "${license_text}" "Permission is hereby granted" license_start)
 string(SUBSTRING "${license_text}" ${license_start} -1 license_text)
@@ -37,7 +39,6 @@ string(REGEX REPLACE "\n" "\n " license_text "${license_text}")
 file(WRITE ${PROJECT_BINARY_DIR}/packaging/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
      "Upstream-Name: ${PROJECT_NAME}\n"
-     "Upstream-Contact: ${HASHSPREAD_MAINTAINER}\n"
      "\n"
      "Files: *\n"
      "Copyright: 2026 the hashspread developers\n"
@@ -76,11 +77,15 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+option(HASHSPREAD_SHLIBDEPS "Let dpkg-shlibdeps name the package's dependencies where it is there"
+       ON)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS)
+if(DPKG_SHLIBDEPS AND HASHSPREAD_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")  # what dpkg-shlibdeps finds on Debian 12
+  # What dpkg-shlibdeps finds on Debian 12 for a build by g++ 12: the C library, and the C++
+  # library of GCC 11 on for std::to_chars of a double.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 11)")
 endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -97,6 +102,4 @@ set(CPACK_SOURCE_IGNORE_FILES
     "^${source_pattern}/\\.cache/"
     "~$"
     "\\.sw[op]$")
-# Settings that differ between the two packages, read by CPack for each.
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_options.cmake)
 include(CPack)

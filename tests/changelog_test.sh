@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # CHANGELOG.md becomes the package's Debian changelog, and a newest entry that is not the
 # project's version, or a line of no known form, stops the build instead of slipping through.
+# Usage: changelog_test.sh CMAKE debian_changelog.cmake CHANGELOG.md VERSION
 set -euo pipefail
-script=$1 changelog=$2 version=$3
+cmake=$1 script=$2 changelog=$3 version=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
 make_changelog() {  # CHANGELOG.md, version; writes $work/out, status of the script
-  cmake -DCHANGELOG="$1" -DOUTPUT="$work/out" -DPACKAGE=hashspread -DVERSION="$2" \
+  "$cmake" -DCHANGELOG="$1" -DOUTPUT="$work/out" -DPACKAGE=hashspread -DVERSION="$2" \
     "-DMAINTAINER=A Packager <a@example.org>" -P "$script" >"$work/log" 2>&1
 }
 
@@ -42,6 +44,16 @@ printf '## 1.0.0 (2026-12-22)\n\n* not a list item of this file\n' >"$work/odd.m
 if make_changelog "$work/odd.md" 1.0.0; then
   echo "a line of no known form was accepted"; exit 1
 fi
+# A [ without its ] once joined its line to the next; brackets that pair and semicolons pass.
+printf '## 1.0.0 (2026-12-22)\n\n- see [the list\n- next\n' >"$work/bracket.md"
+if make_changelog "$work/bracket.md" 1.0.0; then
+  echo "a line with a [ and no ] was accepted"; exit 1
+fi
+grep -q "without its pair: - see \[the list" "$work/log" || { cat "$work/log"; exit 1; }
+printf '## 1.0.0 (2026-12-22)\n\n- a [b] c; d\n- next\n' >"$work/paired.md"
+make_changelog "$work/paired.md" 1.0.0 || { cat "$work/log"; exit 1; }
+[[ $(sed -n 3,4p "$work/out") == "  * a [b] c; d
+  * next" ]] || { echo "paired brackets came out as:"; cat "$work/out"; exit 1; }
 printf '# Changelog\n\nnothing yet\n' >"$work/empty.md"
 if make_changelog "$work/empty.md" 1.0.0; then
   echo "a changelog without an entry was accepted"; exit 1

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <thread>
@@ -116,6 +117,7 @@ child_process::child_process(const launch_options& options) {
 
   const pipe_ends error_ends = make_pipe();
   errors_fd_ = error_ends.read;
+  const program_command command(options.environment);
 
   pid_ = ::fork();
   if (pid_ < 0) {
@@ -128,7 +130,7 @@ child_process::child_process(const launch_options& options) {
     place(input, STDIN_FILENO);
     place(output, STDOUT_FILENO);
     place(errors, STDERR_FILENO);
-    become_program(options.ignore_sigpipe);
+    command.become_program(options.ignore_sigpipe);
   }
   if (child_input >= 0) {
     ::close(child_input);
@@ -254,13 +256,44 @@ exit_report child_process::wait_for_exit(std::chrono::milliseconds timeout) {
   return exit_;
 }
 
-void become_program(bool ignore_sigpipe) {
+program_command::program_command(const std::vector<std::string>& added) {
+  // A build for another processor runs its programs through an emulator: its words come first.
+  const std::string_view emulator = HASHSPREAD_EMULATOR;
+  for (std::size_t at = 0; at < emulator.size();) {
+    const std::size_t end = std::min(emulator.find(';', at), emulator.size());
+    words_.emplace_back(emulator.substr(at, end - at));
+    at = end + 1;
+  }
+  words_.emplace_back(HASHSPREAD_PROGRAM);
+  const auto replaced = [&added](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    return std::any_of(added.begin(), added.end(), [name](std::string_view other) {
+      return other.substr(0, other.find('=')) == name;
+    });
+  };
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!replaced(*entry)) {
+      environment_.emplace_back(*entry);
+    }
+  }
+  environment_.insert(environment_.end(), added.begin(), added.end());
+  for (std::string& word : words_) {
+    arguments_.push_back(word.data());
+  }
+  arguments_.push_back(nullptr);
+  for (std::string& variable : environment_) {
+    variables_.push_back(variable.data());
+  }
+  variables_.push_back(nullptr);
+}
+
+void program_command::become_program(bool ignore_sigpipe) const {
   ::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
   ::signal(SIGINT, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::execl(HASHSPREAD_PROGRAM, "hashspread", static_cast<char*>(nullptr));
+  ::execve(arguments_.front(), arguments_.data(), variables_.data());
   ::_exit(127);
 }
 

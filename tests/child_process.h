@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class input_source { pipe, directory, closed };
 enum class output_sink { pipe, full_device, broken_pipe };
@@ -15,6 +16,7 @@ struct launch_options {
   input_source input = input_source::pipe;
   output_sink output = output_sink::pipe;
   bool ignore_sigpipe = false;
+  std::vector<std::string> environment{};  // NAME=value entries added to the program's own
 };
 
 struct exit_report {
@@ -68,9 +70,25 @@ class child_process {
   exit_report exit_;
 };
 
-// In a freshly forked child: replaces it with the program, with the signal actions a shell
-// gives a foreground job (SIGPIPE ignored only when asked) and no signal blocked.
-[[noreturn]] void become_program(bool ignore_sigpipe = false);
+// The command line and environment that start the program, made before fork, since a child
+// forked from a process with threads must not allocate. The environment is this process's
+// own, with the NAME=value entries of `added` in place of any of the same name.
+class program_command {
+ public:
+  explicit program_command(const std::vector<std::string>& added = {});
+  program_command(const program_command&) = delete;
+  program_command& operator=(const program_command&) = delete;
+
+  // In a freshly forked child: replaces it with the program, with the signal actions a shell
+  // gives a foreground job (SIGPIPE ignored only when asked) and no signal blocked.
+  [[noreturn]] void become_program(bool ignore_sigpipe = false) const;
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<std::string> environment_;
+  std::vector<char*> arguments_;
+  std::vector<char*> variables_;
+};
 
 struct run_result {
   std::string output;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -19,16 +21,18 @@ std::string repeat(std::string_view text, int times) {
   return repeated;
 }
 
-// The report for any n without draws: ten zero counts, ten NaN shares.
-const std::string empty_report = repeat("0\n", 10) + repeat("nan\n", 10);
-
-// The sign of a NaN depends on how the platform made it; either spelling is a NaN share.
-std::string with_plain_nan(std::string text) {
-  for (std::size_t at; (at = text.find("\n-nan\n")) != std::string::npos;) {
-    text.erase(at + 1, 1);
-  }
+// A share of no draws is 0/0, and the processor decides the sign of that NaN ("-nan" on x86-64
+// and i386, "nan" on arm64 and s390x). Computed here at run time, as the program computes it;
+// a constant 0.0 / 0.0 would be folded by the compiler, with a sign of its own choosing.
+std::string nan_share_line() {
+  volatile double zero = 0;
+  char text[16];
+  std::snprintf(text, sizeof text, "%g\n", zero / zero);
   return text;
 }
+
+// The report for any n without draws: ten zero counts, ten NaN shares.
+const std::string empty_report = repeat("0\n", 10) + repeat(nan_share_line(), 10);
 
 // A report written as its ten counts and its ten shares, each list separated by blanks.
 std::string report(std::string_view counts, std::string_view shares) {
@@ -92,7 +96,7 @@ TEST_P(dialogue, writes_exactly_the_expected_lines) {
   const dialogue_case& c = GetParam();
   const run_result run = run_program(c.input);
   ASSERT_TRUE(run.exit.finished) << "still running after its input ended";
-  EXPECT_EQ(with_plain_nan(run.output), c.output);
+  EXPECT_EQ(run.output, c.output);
   EXPECT_TRUE(run.exit.exited);
   EXPECT_EQ(run.exit.status, c.status);
   EXPECT_EQ(run.errors, "");
@@ -206,6 +210,37 @@ TEST(unwritable_output, a_pipe_nobody_reads_raises_sigpipe_by_default) {
   EXPECT_FALSE(exit.exited);
   EXPECT_EQ(exit.signal, SIGPIPE);
 }
+
+// One line of one report cannot be written, while the next prompt could be: the program must
+// stop with status 1 at the end of that report, and not read the number waiting after it.
+class a_report_line_that_cannot_be_written : public testing::TestWithParam<int> {};
+
+TEST_P(a_report_line_that_cannot_be_written, ends_the_program_before_it_reads_on) {
+#ifndef HASHSPREAD_FAILING_FLUSH_LIBRARY
+  GTEST_SKIP() << "the sanitizer build cannot take a preloaded library: the sanitizers' runtime "
+                  "must be the first library loaded";
+#else
+  const int line = GetParam();  // 1 … 20 of the report; the prompt before it is flush 1
+  child_process child({.environment = {"LD_PRELOAD=" HASHSPREAD_FAILING_FLUSH_LIBRARY,
+                                       "HASHSPREAD_FAILING_FLUSH=" + std::to_string(line + 1)}});
+  child.send("25\n7\n");
+  const exit_report exit = child.wait_for_exit(10s);
+  ASSERT_TRUE(exit.finished) << "still reading after a report line failed";
+  EXPECT_TRUE(exit.exited);
+  EXPECT_EQ(exit.status, 1);
+  // The lines before the failed one arrived, the failed one did not, and nothing came after.
+  std::string written_before = p;
+  for (std::size_t at = 0, lines = 0; lines + 1 < static_cast<std::size_t>(line); ++lines) {
+    const std::size_t end = report_25.find('\n', at) + 1;
+    written_before += report_25.substr(at, end - at);
+    at = end;
+  }
+  EXPECT_EQ(child.output(), written_before);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(first_middle_and_last, a_report_line_that_cannot_be_written,
+                         testing::Values(1, 11, 20));
 
 // Each line must reach a pipe at once, not when a buffer fills or the program ends.
 TEST(live_dialogue, each_line_arrives_before_the_next_input) {

@@ -12,12 +12,11 @@
 
 namespace {
 
-// Several parts per thread, so that threads which drew the cheaper small n take more of them.
-constexpr std::uint64_t parts_per_thread = 8;
 // Threads add to the shared progress count this often, not at every n.
 constexpr std::uint64_t progress_step = 4096;
 
 struct shared_work {
+  const draw_by_draw& start;  // the reference at n = first
   std::uint64_t first;
   std::uint64_t last;
   std::uint64_t part_size;
@@ -39,7 +38,7 @@ void keep_smallest(std::vector<std::uint64_t>& kept, std::uint64_t n) {
 
 // Takes parts in increasing order, so this thread's one walk only ever moves forward.
 void check_parts(shared_work& work) {
-  draw_by_draw walk;
+  draw_by_draw walk = work.start;
   std::uint64_t mismatches = 0;
   std::vector<std::uint64_t> first_mismatches;
   std::uint64_t unreported = 0;
@@ -71,16 +70,27 @@ void check_parts(shared_work& work) {
 
 }  // namespace
 
+std::uint64_t part_size(std::uint64_t first, std::uint64_t last, unsigned threads) {
+  const std::uint64_t count = last - first + 1;
+  const std::uint64_t part_count = std::min(count, std::max(threads, 1U) * parts_per_thread);
+  return (count + part_count - 1) / part_count;
+}
+
 exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigned threads,
                                 tally_under_test tally_to_check,
-                                const std::function<void(std::uint64_t)>& progress) {
+                                const std::function<void(std::uint64_t)>& progress,
+                                std::chrono::milliseconds progress_interval) {
   threads = std::max(threads, 1U);
-  const std::uint64_t count = last - first + 1;
-  const std::uint64_t part_count = std::min(count, threads * parts_per_thread);
-  shared_work work{.first = first,
+  // One walk up to the range, shared by every thread: a slice near 2^31 then costs one walk
+  // of 2^31 draws, not one per thread.
+  draw_by_draw start;
+  start.walk_to(first);
+  const std::uint64_t size = part_size(first, last, threads);
+  shared_work work{.start = start,
+                   .first = first,
                    .last = last,
-                   .part_size = (count + part_count - 1) / part_count,
-                   .part_count = part_count,
+                   .part_size = size,
+                   .part_count = (last - first + size) / size,
                    .tally_to_check = tally_to_check};
   std::vector<std::thread> workers;
   workers.reserve(threads);
@@ -89,12 +99,13 @@ exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigne
   }
   if (progress) {
     using clock = std::chrono::steady_clock;
-    auto next_report = clock::now() + std::chrono::seconds(1);
+    const auto nap = std::min(progress_interval, std::chrono::milliseconds(50));
+    auto next_report = clock::now() + progress_interval;
     while (work.threads_done < threads) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(nap);
       if (clock::now() >= next_report) {
         progress(work.checked);
-        next_report += std::chrono::seconds(1);
+        next_report += progress_interval;
       }
     }
   }

@@ -1,6 +1,7 @@
 // Compares a tally with the draw-by-draw reference at every n of a range, on several threads.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -21,14 +22,22 @@ using tally_under_test = bucket_counts (*)(std::uint64_t draws);
 // How many of the first mismatches are kept.
 inline constexpr std::size_t mismatches_kept = 10;
 
+// Several parts per thread, so that threads which drew the cheaper small n take more of them.
+inline constexpr std::uint64_t parts_per_thread = 8;
+
+// How many n each part of first … last holds (the last part may hold fewer).
+std::uint64_t part_size(std::uint64_t first, std::uint64_t last, unsigned threads);
+
 // Compares `tally_to_check` with the reference at every n from `first` to `last` inclusive
-// (last at most largest_checked_n). The range is cut into parts that `threads` threads take in
-// order; every thread walks its own reference forward from 0, so no part relies on the tally
-// it checks. `progress`, if given, is called on the calling thread about once a second and once
-// at the end with how many n have been compared so far.
-exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigned threads,
-                                tally_under_test tally_to_check,
-                                const std::function<void(std::uint64_t)>& progress = {});
+// (last at most largest_checked_n). The reference is walked draw by draw from 0 to `first` once;
+// the range is then cut into parts that `threads` threads take in order, each walking its own
+// copy of that reference forward, so no part relies on the tally it checks. `progress`, if
+// given, is called on the calling thread about every `progress_interval` and once at the end
+// with how many n have been compared so far.
+exhaustive_result check_every_n(
+    std::uint64_t first, std::uint64_t last, unsigned threads, tally_under_test tally_to_check,
+    const std::function<void(std::uint64_t)>& progress = {},
+    std::chrono::milliseconds progress_interval = std::chrono::seconds(1));
 
 // The cores this process may run on.
 unsigned usable_cores();

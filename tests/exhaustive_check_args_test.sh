@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # exhaustive_check's arguments: each row is the arguments, the status and a text that must
 # appear (on standard error for status 2, on standard output otherwise).
+# Usage: exhaustive_check_args_test.sh [EMULATOR ...] EXHAUSTIVE_CHECK
 set -euo pipefail
-program=$1
+program=("$@")
 failures=0
 
 check() {
   local expected_status=$1 expected_text=$2; shift 2
   local out err status=0
-  out=$("$program" "$@" 2>"$work/err") || status=$?
+  out=$("${program[@]}" "$@" 2>"$work/err") || status=$?
   err=$(cat "$work/err")
   local where=$out
   if ((expected_status == 2)); then
@@ -26,6 +27,7 @@ check() {
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
 check 2 "FIRST is not a whole number: x" x 5
 check 2 "LAST is not a whole number: 5y" 0 5y

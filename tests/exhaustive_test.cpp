@@ -4,14 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <set>
 #include <vector>
 
 namespace {
 
-// With 3 threads, 100 … 5099 is cut into 24 parts of 209: the first ends at 308.
-const std::set<std::uint64_t> planted = {99, 100, 308, 309, 4000, 5099, 5100};
+// Faults planted just outside the range, at both its ends, on both sides of the first boundary
+// between parts, and inside; the parts are those that 3 threads cut 100 … 5099 into.
+constexpr std::uint64_t planted_first = 100;
+constexpr std::uint64_t planted_last = 5099;
+constexpr unsigned planted_threads = 3;
+const std::uint64_t first_part_end =
+    planted_first + part_size(planted_first, planted_last, planted_threads) - 1;
+const std::set<std::uint64_t> planted = {planted_first - 1,  planted_first, first_part_end,
+                                         first_part_end + 1, 4000,          planted_last,
+                                         planted_last + 1};
 
 bucket_counts tally_wrong_at_planted_n(std::uint64_t draws) {
   bucket_counts counts = tally(draws);
@@ -39,10 +49,23 @@ TEST(check_every_n, finds_the_real_tally_equal_everywhere_and_counts_each_n_once
 }
 
 TEST(check_every_n, reports_faults_at_the_ends_of_the_range_and_of_its_parts) {
-  const exhaustive_result result = check_every_n(100, 5099, 3, tally_wrong_at_planted_n);
-  EXPECT_EQ(result.checked, 5000U);
+  ASSERT_LT(first_part_end + 1, 4000U) << "the parts are too long for the planted faults";
+  const exhaustive_result result =
+      check_every_n(planted_first, planted_last, planted_threads, tally_wrong_at_planted_n);
+  EXPECT_EQ(result.checked, planted_last - planted_first + 1);
   EXPECT_EQ(result.mismatches, 5U);
-  EXPECT_EQ(result.first_mismatches, (std::vector<std::uint64_t>{100, 308, 309, 4000, 5099}));
+  EXPECT_EQ(result.first_mismatches,
+            (std::vector<std::uint64_t>{planted_first, first_part_end, first_part_end + 1, 4000,
+                                        planted_last}));
+}
+
+// A range far from 0 starts from the reference walked up to it, not from 0 in every part.
+TEST(check_every_n, checks_a_range_far_from_zero_against_the_walk_up_to_it) {
+  EXPECT_EQ(check_every_n(1000000, 1000999, 4, tally).mismatches, 0U);
+  const exhaustive_result wrong =
+      check_every_n(planted_first + 1, planted_last, 4, tally_wrong_at_planted_n);
+  EXPECT_EQ(wrong.first_mismatches,
+            (std::vector<std::uint64_t>{first_part_end, first_part_end + 1, 4000, planted_last}));
 }
 
 TEST(check_every_n, keeps_the_smallest_mismatches_whichever_thread_found_them) {
@@ -63,13 +86,15 @@ TEST(check_every_n, checks_a_range_of_one_n_with_more_threads_than_parts) {
 TEST(check_every_n, reports_growing_progress_and_the_whole_count_at_the_end) {
   std::vector<std::uint64_t> reports;
   const exhaustive_result result = check_every_n(
-      0, 300000, 2, tally, [&reports](std::uint64_t done) { reports.push_back(done); });
+      0, 300000, 2, tally, [&reports](std::uint64_t done) { reports.push_back(done); },
+      std::chrono::milliseconds(1));
   EXPECT_EQ(result.mismatches, 0U);
-  ASSERT_FALSE(reports.empty());
-  for (std::size_t i = 1; i < reports.size(); ++i) {
-    EXPECT_LE(reports[i - 1], reports[i]);
-  }
+  ASSERT_GE(reports.size(), 3U) << "too few progress reports to see them grow";
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
   EXPECT_EQ(reports.back(), 300001U);
+  EXPECT_LT(reports.front(), 300001U) << "no report came before the end";
+  const std::set<std::uint64_t> distinct(reports.begin(), reports.end());
+  EXPECT_GE(distinct.size(), 3U) << "progress did not grow between reports";
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 # `cmake --install` and the Debian package hold the program, its compressed manual page, the
 # copyright and the changelog, and nothing else; the installed program answers as the built one
 # does, and the package carries the project's version.
+# Usage: install_test.sh BUILD VERSION CMAKE CPACK
 set -euo pipefail
-build=$1
-version=$2
+build=$1 version=$2 cmake=$3 cpack=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
 expect_files() {  # root, then the files expected below it
   local root=$1; shift
@@ -25,7 +26,7 @@ expect_same_answer() {
   fi
 }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
 installed=(bin/hashspread share/man/man1/hashspread.1.gz share/doc/hashspread/copyright
            share/doc/hashspread/changelog.gz)
 expect_files "$work/prefix" "${installed[@]}"
@@ -35,8 +36,10 @@ gzip -dc "$work/prefix/share/doc/hashspread/changelog.gz" | head -n 1 |
   grep -qF "hashspread ($version) " || { echo "the changelog does not start with $version"; exit 1; }
 expect_same_answer "$work/prefix/bin/hashspread"
 
-(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/hashspread_*.deb)
+(cd "$build" && "$cpack" -G DEB -B "$work/package" >/dev/null)
+debs=("$work"/package/hashspread_"$version"_*.deb)
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || { echo "not one package of $version:"; ls "$work/package"; exit 1; }
+deb=${debs[0]}
 dpkg-deb -x "$deb" "$work/unpacked"
 expect_files "$work/unpacked" "${installed[@]/#/usr/}"
 expect_same_answer "$work/unpacked/usr/bin/hashspread"

@@ -3,14 +3,17 @@
 set -euo pipefail
 page=$1
 version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
 warnings=$(groff -ww -z -man "$page" 2>&1)
 if [[ -n $warnings ]]; then
   echo "groff warns about $page:"; echo "$warnings"; exit 1
 fi
 
-rendered=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"${TMPDIR:-/tmp}/man-warnings.$$")
-warnings=$(cat "${TMPDIR:-/tmp}/man-warnings.$$"); rm -f "${TMPDIR:-/tmp}/man-warnings.$$"
+rendered=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$work/warnings")
+warnings=$(cat "$work/warnings")
 if [[ -n $warnings ]]; then
   echo "man warns about $page:"; echo "$warnings"; exit 1
 fi

@@ -50,6 +50,8 @@ std::string output_of_line_hash(double n) {
   return output;
 }
 
+std::string printf_line_of(double value);
+
 int line_count(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -172,11 +174,13 @@ TEST(line_hash, nan_makes_no_draws) {
   EXPECT_EQ(output.substr(0, 20), "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n");
   EXPECT_EQ(output, output_of_line_hash(0));
   EXPECT_EQ(output, output_of_line_hash(-infinity));
-  for (std::size_t at = 20, end; at < output.size(); at = end + 1) {
-    end = output.find('\n', at);
-    const std::string share = output.substr(at, end - at);
-    EXPECT_TRUE(share == "nan" || share == "-nan") << share;
+  // 0/0 made at run time, as line_hash makes it: the processor gives the NaN its sign.
+  volatile double zero = 0;
+  std::string shares;
+  for (int i = 0; i < 10; ++i) {
+    shares += printf_line_of(zero / zero);
   }
+  EXPECT_EQ(output.substr(20), shares);
 }
 
 // Six digits cannot tell these counts apart; the exact counts are checked against the walk.

@@ -32,9 +32,10 @@ const std::string report_25 =
 class terminal_session {
  public:
   terminal_session() {
+    const program_command command;
     pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      become_program();
+      command.become_program();
     }
   }
   ~terminal_session() {
