@@ -6,6 +6,8 @@
 # (the cheapest sink, so the program's own work shows most); medians and their ratios.
 # Usage: bench/answer_floor.sh [build directory] [runs]
 set -euo pipefail
+# EPOCHREALTIME and printf %f follow the locale's decimal separator; the arithmetic needs a point.
+export LC_ALL=C
 
 build=${1:-build}
 runs=${2:-21}
@@ -17,6 +19,7 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 answers=40000
 awk -v count=$answers 'BEGIN { for (i = 0; i < count; i++) print i % 1000 + 1 }' >"$work/small.in"
 awk -v count=$answers 'BEGIN { for (i = 0; i < count; i++) print 2147483647 }' >"$work/largest.in"

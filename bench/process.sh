@@ -6,6 +6,8 @@
 #    and the time each of the two 100 MB inputs takes.
 # Usage: bench/process.sh [path/to/hashspread] [runs]
 set -euo pipefail
+# EPOCHREALTIME and printf %f follow the locale's decimal separator; the arithmetic needs a point.
+export LC_ALL=C
 
 program=${1:-build/hashspread}
 runs=${2:-201}
@@ -14,6 +16,7 @@ runs=${2:-201}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 printf '1\n' >"$work/one"
 printf '2147483647\n' >"$work/largest"
 head -c 100000000 /dev/zero | tr '\0' 'x' >"$work/garbage"
