@@ -117,7 +117,7 @@ child_process::child_process(const launch_options& options) {
 
   const pipe_ends error_ends = make_pipe();
   errors_fd_ = error_ends.read;
-  const program_command command(options.environment);
+  const program_command command(options);
 
   pid_ = ::fork();
   if (pid_ < 0) {
@@ -256,15 +256,18 @@ exit_report child_process::wait_for_exit(std::chrono::milliseconds timeout) {
   return exit_;
 }
 
-program_command::program_command(const std::vector<std::string>& added) {
-  // A build for another processor runs its programs through an emulator: its words come first.
+program_command::program_command(const launch_options& options) {
+  const std::vector<std::string>& added = options.environment;
+  // A build for another processor runs its programs through an emulator, given as its words
+  // apart by |: they come first.
   const std::string_view emulator = HASHSPREAD_EMULATOR;
   for (std::size_t at = 0; at < emulator.size();) {
-    const std::size_t end = std::min(emulator.find(';', at), emulator.size());
+    const std::size_t end = std::min(emulator.find('|', at), emulator.size());
     words_.emplace_back(emulator.substr(at, end - at));
     at = end + 1;
   }
-  words_.emplace_back(HASHSPREAD_PROGRAM);
+  words_.push_back(options.program);
+  words_.insert(words_.end(), options.arguments.begin(), options.arguments.end());
   const auto replaced = [&added](std::string_view entry) {
     const std::string_view name = entry.substr(0, entry.find('='));
     return std::any_of(added.begin(), added.end(), [name](std::string_view other) {

@@ -16,7 +16,9 @@ struct launch_options {
   input_source input = input_source::pipe;
   output_sink output = output_sink::pipe;
   bool ignore_sigpipe = false;
-  std::vector<std::string> environment{};  // NAME=value entries added to the program's own
+  std::vector<std::string> environment{};    // NAME=value entries added to the program's own
+  std::string program = HASHSPREAD_PROGRAM;  // another program of the build, if not hashspread
+  std::vector<std::string> arguments{};
 };
 
 struct exit_report {
@@ -70,12 +72,13 @@ class child_process {
   exit_report exit_;
 };
 
-// The command line and environment that start the program, made before fork, since a child
-// forked from a process with threads must not allocate. The environment is this process's
-// own, with the NAME=value entries of `added` in place of any of the same name.
+// The command line and environment that start the program (hashspread unless the options
+// name another), made before fork, since a child forked from a process with threads must not
+// allocate. The environment is this process's own, with the NAME=value entries of
+// options.environment in place of any of the same name.
 class program_command {
  public:
-  explicit program_command(const std::vector<std::string>& added = {});
+  explicit program_command(const launch_options& options = {});
   program_command(const program_command&) = delete;
   program_command& operator=(const program_command&) = delete;
 

@@ -1,0 +1,108 @@
+// spread_records [LAST]: makes the draws 0 … LAST−1 one by one (default LAST = 2147483648, the
+// whole domain) and prints a row each time the spread, the fullest bucket's count minus the
+// emptiest's after the first n draws, reaches a new maximum: that n and the spread, apart by a
+// tab, under a header naming the two columns. Plain draw by draw, not the closed-form tally, so
+// that the table stands on its own. Progress and the time left go to standard error when it is
+// a terminal. Status 0, or 2 for an argument it cannot use.
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "draw_by_draw.h"
+
+namespace {
+
+constexpr std::uint64_t whole_domain = std::uint64_t{1} << 31;
+
+constexpr const char* usage =
+    "usage: spread_records [LAST]\n"
+    "Makes the draws 0 ... LAST-1 one by one and prints each n at which the spread (the fullest\n"
+    "bucket's count minus the emptiest's) reaches a new maximum, with that spread.\n"
+    "LAST is a whole number from 1 to 2147483648 (default: 2147483648).\n";
+
+int refuse(const char* message, std::string_view argument = "") {
+  std::fprintf(stderr, "spread_records: %s%.*s\n%s", message, static_cast<int>(argument.size()),
+               argument.data(), usage);
+  return 2;
+}
+
+// A whole decimal number and nothing else, saturated above the domain; nullopt otherwise.
+std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::invalid_argument || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return error == std::errc::result_out_of_range ? whole_domain + 1 : value;
+}
+
+void show_progress(std::uint64_t done, std::uint64_t total,
+                   std::chrono::steady_clock::time_point start) {
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double left = seconds * static_cast<double>(total - done) / static_cast<double>(done);
+  std::fprintf(stderr, "\rmade %" PRIu64 " of %" PRIu64 " draws (%.1f%%), about %.0f s left   ",
+               done, total, 100.0 * static_cast<double>(done) / static_cast<double>(total), left);
+}
+
+// Progress is looked at once per this many draws, so the clock costs nothing that shows.
+constexpr std::uint64_t progress_step = std::uint64_t{1} << 24;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    return refuse("expected at most one argument, LAST");
+  }
+  std::uint64_t last = whole_domain;
+  if (argc == 2) {
+    const std::string_view argument = argv[1];
+    if (argument == "-h" || argument == "--help") {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    const std::optional<std::uint64_t> parsed = parse_whole_number(argument);
+    if (!parsed) {
+      return refuse("LAST is not a whole number: ", argument);
+    }
+    if (*parsed == 0 || *parsed > whole_domain) {
+      return refuse("LAST is not from 1 to 2147483648: ", argument);
+    }
+    last = *parsed;
+  }
+
+  const bool on_terminal = ::isatty(STDERR_FILENO) != 0;
+  const auto start = std::chrono::steady_clock::now();
+  std::printf("n\tspread\n");
+  draw_by_draw walk;
+  double fullest = 0;
+  double record = 0;
+  while (walk.draws < last) {
+    const std::uint32_t bucket = walk.value % bucket_count;
+    walk.draw();
+    // The spread grows only when the bucket just filled passes the fullest: only then can it
+    // reach a new maximum, and only then is the emptiest looked for.
+    if (walk.counts[bucket] > fullest) {
+      fullest = walk.counts[bucket];
+      const double spread = fullest - *std::min_element(walk.counts.begin(), walk.counts.end());
+      if (spread > record) {
+        record = spread;
+        std::printf("%" PRIu64 "\t%.0f\n", walk.draws, spread);
+      }
+    }
+    if (on_terminal && walk.draws % progress_step == 0) {
+      show_progress(walk.draws, last, start);
+    }
+  }
+  if (on_terminal) {
+    std::fputs("\r\033[K", stderr);
+  }
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+}

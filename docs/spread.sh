@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Draws docs/spread.svg: the spread (the fullest bucket's count minus the emptiest's) and the
+# relative spread (the spread over n/10) against n, on logarithmic axes from n = 10 to 2^31.
+# The curve is the closed-form tally at 400 logarithmically spaced n (build/bench/spread_at);
+# the marked points are the records that build/bench/spread_records walks draw by draw over the
+# whole domain. The same build gives the same bytes.
+# Usage: docs/spread.sh [build directory] [output file]   (defaults: build docs/spread.svg)
+set -euo pipefail
+export LC_ALL=C  # gnuplot and awk write numbers with a decimal point
+
+build=${1:-build}
+output=${2:-docs/spread.svg}
+for tool in spread_records spread_at; do
+  [[ -x $build/bench/$tool ]] || { echo "no $build/bench/$tool: build first (cmake --build $build)" >&2; exit 2; }
+done
+if ! command -v gnuplot >/dev/null; then
+  echo "== installing gnuplot-nox" >&2
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gnuplot-nox >&2
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
+
+"$build/bench/spread_records" >"$work/records.tsv"
+awk 'BEGIN { last = 2147483648; for (k = 0; k < 400; k++) printf "%d\n", 10 * (last / 10) ^ (k / 399) + 0.5 }' |
+  uniq | "$build/bench/spread_at" >"$work/sampled.tsv"
+# A spread of 0 has no place on a logarithmic axis: those n are left out of the curve.
+awk -F '\t' '$2 > 0 { print $1, $2, $2 / ($1 / 10) }' "$work/sampled.tsv" >"$work/curve.dat"
+awk -F '\t' 'NR > 1 { print $1, $2, $2 / ($1 / 10) }' "$work/records.tsv" >"$work/records.dat"
+
+gnuplot <<GNUPLOT
+set terminal svg size 800,640 fixed enhanced font "sans,12" background "white"
+set output "$output"
+set multiplot layout 2,1 title "How evenly 0 … n-1 spread over ten buckets under h(i) = (52223 i + 94399) mod 2^{32}"
+set logscale xy
+set xrange [10:2147483648]
+set format x "10^{%T}"
+set grid xtics ytics mxtics
+set key top left opaque
+set xlabel "n"
+
+set ylabel "spread (fullest − emptiest)"
+set yrange [0.8:20]
+set ytics (1, 2, 3, 5, 10, 20)
+plot "$work/curve.dat" using 1:2 with linespoints pointtype 7 pointsize 0.3 linecolor rgb "#4a7fb0" title "spread at n (0 left out)", \
+     "$work/records.dat" using 1:2 with points pointtype 6 pointsize 1.2 linewidth 2 linecolor rgb "#c0392b" title "record: first n with a new largest spread"
+
+set ylabel "relative spread (spread / (n/10))"
+set yrange [*:2]
+set ytics autofreq
+set format y "10^{%T}"
+set key bottom left opaque
+plot "$work/curve.dat" using 1:3 with linespoints pointtype 7 pointsize 0.3 linecolor rgb "#4a7fb0" title "relative spread at n", \
+     "$work/records.dat" using 1:3 with points pointtype 6 pointsize 1.2 linewidth 2 linecolor rgb "#c0392b" title "at the records"
+unset multiplot
+GNUPLOT
+echo "wrote $output"
