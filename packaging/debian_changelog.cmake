@@ -1,8 +1,9 @@
 # Writes CHANGELOG.md as a Debian changelog, the form a package's changelog.gz must have.
 # cmake -DCHANGELOG=CHANGELOG.md -DOUTPUT=changelog -DPACKAGE=name -DVERSION=x.y.z
 #       -DMAINTAINER="Name <address>" -P debian_changelog.cmake
-# CHANGELOG.md holds entries headed "## VERSION (YYYY-MM-DD)", newest first, each a list of
-# "- " items whose further lines are indented by two blanks.
+# CHANGELOG.md holds entries headed "## VERSION (YYYY-MM-DD)" or "## VERSION (YYYY-MM-DD HH:MM)"
+# (UTC, for a second release on one day), newest first and each later than the next, each a
+# list of "- " items whose further lines are indented by two blanks.
 
 foreach(variable CHANGELOG OUTPUT PACKAGE VERSION MAINTAINER)
   if(NOT DEFINED ${variable})
@@ -10,8 +11,8 @@ foreach(variable CHANGELOG OUTPUT PACKAGE VERSION MAINTAINER)
   endif()
 endforeach()
 
-# "Tue, 22 Dec 2026 00:00:00 +0000" for 2026-12-22; Sakamoto's rule for the day of the week.
-function(rfc2822_date year month day result)
+# "Tue, 22 Dec 2026 06:30:00 +0000" for 2026-12-22 06:30; Sakamoto's rule for the day of the week.
+function(rfc2822_date year month day time result)
   set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
   math(EXPR index "${month} - 1")
   list(GET offsets ${index} offset)
@@ -25,7 +26,7 @@ function(rfc2822_date year month day result)
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   list(GET weekdays ${weekday} weekday_name)
   list(GET months ${index} month_name)
-  set(${result} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+  set(${result} "${weekday_name}, ${day} ${month_name} ${year} ${time}:00 +0000" PARENT_SCOPE)
 endfunction()
 
 # Lines are taken one by one from the text, never through a CMake list, in which a [ without
@@ -55,18 +56,30 @@ while(NOT rest STREQUAL "")
   if(unpaired MATCHES "[][]")
     message(FATAL_ERROR "${CHANGELOG}: a [ or ] without its pair: ${line}")
   endif()
-  if(line MATCHES "^## ([^ ]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+  if(line MATCHES
+     "^## ([^ ]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])( ([0-2][0-9]):([0-5][0-9]))?\\)$")
     set(version ${CMAKE_MATCH_1})
     math(EXPR year "${CMAKE_MATCH_2}")
     math(EXPR month "${CMAKE_MATCH_3}")
     set(day ${CMAKE_MATCH_4})
+    set(time "00:00")
+    if(CMAKE_MATCH_5)
+      set(time "${CMAKE_MATCH_6}:${CMAKE_MATCH_7}")
+    endif()
     if(entries EQUAL 0 AND NOT version STREQUAL VERSION)
       message(FATAL_ERROR "${CHANGELOG}: the newest entry is ${version}, the project is ${VERSION}")
     endif()
+    # Debian's changelog must grow newer upwards; the same date twice is refused there too.
+    string(REPLACE ":" "" stamp "${CMAKE_MATCH_2}${CMAKE_MATCH_3}${day}${time}")
+    if(entries GREATER 0 AND NOT stamp STRLESS newer_stamp)
+      message(FATAL_ERROR "${CHANGELOG}: ${version} is not older than ${newer_version} above it")
+    endif()
+    set(newer_stamp ${stamp})
+    set(newer_version ${version})
     if(entry_date)
       string(APPEND text "\n -- ${MAINTAINER}  ${entry_date}\n\n")
     endif()
-    rfc2822_date(${year} ${month} ${day} entry_date)
+    rfc2822_date(${year} ${month} ${day} ${time} entry_date)
     string(APPEND text "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
     math(EXPR entries "${entries} + 1")
   elseif(entry_date AND line MATCHES "^- (.*)$")

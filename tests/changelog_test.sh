@@ -44,6 +44,17 @@ printf '## 1.0.0 (2026-12-22)\n\n* not a list item of this file\n' >"$work/odd.m
 if make_changelog "$work/odd.md" 1.0.0; then
   echo "a line of no known form was accepted"; exit 1
 fi
+# A second release on one day carries its time; an entry not older than the one above stops it.
+printf '## 1.0.1 (2026-12-22 07:05)\n\n- b\n\n## 1.0.0 (2026-12-22)\n\n- a\n' >"$work/same-day.md"
+make_changelog "$work/same-day.md" 1.0.1 || { cat "$work/log"; exit 1; }
+grep -q '^ -- A Packager <a@example.org>  Tue, 22 Dec 2026 07:05:00 +0000$' "$work/out" ||
+  { echo "the time of day is not in the trailer:"; cat "$work/out"; exit 1; }
+printf '## 1.0.1 (2026-12-22)\n\n- b\n\n## 1.0.0 (2026-12-22)\n\n- a\n' >"$work/no-newer.md"
+if make_changelog "$work/no-newer.md" 1.0.1; then
+  echo "two entries of the same date were accepted"; exit 1
+fi
+grep -q "1.0.0 is not older than 1.0.1 above it" "$work/log" || { cat "$work/log"; exit 1; }
+
 # A [ without its ] once joined its line to the next; brackets that pair and semicolons pass.
 printf '## 1.0.0 (2026-12-22)\n\n- see [the list\n- next\n' >"$work/bracket.md"
 if make_changelog "$work/bracket.md" 1.0.0; then
