@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <string_view>
 
 #include "draw_by_draw.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -28,28 +28,7 @@ constexpr const char* usage =
     "LAST is a whole number from 1 to 2147483648 (default: 2147483648).\n";
 
 int refuse(const char* message, std::string_view argument = "") {
-  std::fprintf(stderr, "spread_records: %s%.*s\n%s", message, static_cast<int>(argument.size()),
-               argument.data(), usage);
-  return 2;
-}
-
-// A whole decimal number and nothing else, saturated above the domain; nullopt otherwise.
-std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::invalid_argument || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return error == std::errc::result_out_of_range ? whole_domain + 1 : value;
-}
-
-void show_progress(std::uint64_t done, std::uint64_t total,
-                   std::chrono::steady_clock::time_point start) {
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double left = seconds * static_cast<double>(total - done) / static_cast<double>(done);
-  std::fprintf(stderr, "\rmade %" PRIu64 " of %" PRIu64 " draws (%.1f%%), about %.0f s left   ",
-               done, total, 100.0 * static_cast<double>(done) / static_cast<double>(total), left);
+  return refuse_with_usage("spread_records", usage, message, argument);
 }
 
 // Progress is looked at once per this many draws, so the clock costs nothing that shows.
@@ -98,11 +77,11 @@ int main(int argc, char** argv) {
       }
     }
     if (on_terminal && walk.draws % progress_step == 0) {
-      show_progress(walk.draws, last, start);
+      show_progress("made", "draws", walk.draws, last, start);
     }
   }
   if (on_terminal) {
-    std::fputs("\r\033[K", stderr);
+    clear_progress();
   }
   return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
 }

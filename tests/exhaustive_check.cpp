@@ -3,7 +3,6 @@
 // Status 0 when all matched, 1 when any differed, 2 for arguments it cannot use.
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <string_view>
 
 #include "exhaustive.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -20,33 +20,8 @@ constexpr const char* usage =
     "Compares the tally with the draw-by-draw reference at every n from FIRST to LAST\n"
     "inclusive, whole numbers with 0 <= FIRST <= LAST <= 2147483648 (default: 0 2147483648).\n";
 
-// A whole decimal number and nothing else; nullopt for anything that is not one.
-std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::invalid_argument || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  if (error == std::errc::result_out_of_range) {
-    return largest_checked_n + 1;  // refused below as out of range, like any other too large
-  }
-  return value;
-}
-
 int refuse(const char* message, std::string_view argument = "") {
-  std::fprintf(stderr, "exhaustive_check: %s%.*s\n%s", message, static_cast<int>(argument.size()),
-               argument.data(), usage);
-  return 2;
-}
-
-void show_progress(std::uint64_t done, std::uint64_t total,
-                   std::chrono::steady_clock::time_point start) {
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double left =
-      done == 0 ? 0 : seconds * static_cast<double>(total - done) / static_cast<double>(done);
-  std::fprintf(stderr, "\rchecked %" PRIu64 " of %" PRIu64 " n (%.1f%%), about %.0f s left   ",
-               done, total, 100.0 * static_cast<double>(done) / static_cast<double>(total), left);
+  return refuse_with_usage("exhaustive_check", usage, message, argument);
 }
 
 }  // namespace
@@ -87,11 +62,11 @@ int main(int argc, char** argv) {
   const exhaustive_result result =
       check_every_n(first, last, threads, tally, [&](std::uint64_t done) {
         if (on_terminal) {
-          show_progress(done, total, start);
+          show_progress("checked", "n", done, total, start);
         }
       });
   if (on_terminal) {
-    std::fputs("\r\033[K", stderr);
+    clear_progress();
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

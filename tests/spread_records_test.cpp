@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "hashspread.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ run_result run_spread_records(const std::vector<std::string>& arguments) {
   child.close_input();
   const exit_report exit = child.wait_for_exit();
   return {child.output(), child.errors(), exit};
-}
-
-double spread_of(const bucket_counts& counts) {
-  const auto [emptiest, fullest] = std::minmax_element(counts.begin(), counts.end());
-  return *fullest - *emptiest;
 }
 
 // The table the tool must print for 1 … last: a row at each n whose spread is above that of

@@ -1,0 +1,57 @@
+// What the measuring tools (exhaustive_check, spread_records, spread_at) share: reading a
+// whole-number argument, refusing one with a message and the usage, showing progress on a
+// terminal, and the spread of a tally.
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "hashspread.h"
+
+// A whole decimal number and nothing else; nullopt for anything that is not one. A number
+// beyond 64 bits saturates, so that callers refuse it as too large, like any other.
+inline std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::invalid_argument || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return error == std::errc::result_out_of_range ? std::numeric_limits<std::uint64_t>::max()
+                                                 : value;
+}
+
+// "program: message argument", then the usage, on standard error; the status 2 to return.
+inline int refuse_with_usage(const char* program, const char* usage, const char* message,
+                             std::string_view argument = "") {
+  std::fprintf(stderr, "%s: %s%.*s\n%s", program, message, static_cast<int>(argument.size()),
+               argument.data(), usage);
+  return 2;
+}
+
+// One progress line, drawn over the last: "verb done of total unit (p%), about s s left".
+inline void show_progress(const char* verb, const char* unit, std::uint64_t done,
+                          std::uint64_t total, std::chrono::steady_clock::time_point start) {
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double left =
+      done == 0 ? 0 : seconds * static_cast<double>(total - done) / static_cast<double>(done);
+  std::fprintf(stderr, "\r%s %" PRIu64 " of %" PRIu64 " %s (%.1f%%), about %.0f s left   ", verb,
+               done, total, unit, 100.0 * static_cast<double>(done) / static_cast<double>(total),
+               left);
+}
+
+// Clears the progress line, so that the terminal is left as it was found.
+inline void clear_progress() { std::fputs("\r\033[K", stderr); }
+
+// The fullest bucket's count minus the emptiest's.
+inline double spread_of(const bucket_counts& counts) {
+  const auto [emptiest, fullest] = std::minmax_element(counts.begin(), counts.end());
+  return *fullest - *emptiest;
+}
