@@ -71,4 +71,4 @@ lowest=$(printf '%s\n' "${peak[@]}" | sort -n | head -n 1)
 highest=$(printf '%s\n' "${peak[@]}" | sort -n | tail -n 1)
 echo "  spread of peaks: $((highest - lowest)) KB (target: under 1024)"
 awk -v g="${seconds[garbage]}" -v d="${seconds[digits]}" \
-  'BEGIN { printf "  digits time / garbage time: %.2f (target: at least 1, garbage no slower)\n", d / g }'
+  'BEGIN { printf "  digits time / garbage time: %.2f\n", d / g }'

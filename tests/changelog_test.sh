@@ -28,8 +28,12 @@ expect_refused() {
 make_changelog "$changelog" "$version" || { cat "$work/log"; exit 1; }
 [[ $(head -n 1 "$work/out") == "hashspread ($version) unstable; urgency=medium" ]] ||
   { echo "first line: $(head -n 1 "$work/out")"; exit 1; }
-grep -Eq '^ -- A Packager <a@example.org>  (Mon|Tue|Wed|Thu|Fri|Sat|Sun), [0-9]{2} [A-Z][a-z]{2} [0-9]{4} 00:00:00 \+0000$' "$work/out" ||
-  { echo "no trailer line in Debian's form:"; cat "$work/out"; exit 1; }
+# The newest entry's trailer, in Debian's form, carries the date and time of its heading.
+newest=$(sed -n 's/^## [^ ]* (\([0-9-]*\)\( \([0-9:]*\)\)\{0,1\})$/\1 \3/p' "$changelog" | head -n 1)
+expected_trailer=" -- A Packager <a@example.org>  $(LC_ALL=C date -ud "$newest" '+%a, %d %b %Y %H:%M:%S +0000')"
+trailer=$(grep -m 1 '^ -- ' "$work/out")
+[[ $trailer == "$expected_trailer" ]] ||
+  { echo "the newest trailer is '$trailer', expected '$expected_trailer'"; exit 1; }
 
 printf '## 2.0.0 (2027-03-01)\n\n- b\n  more of b\n\n## 1.0.0 (2026-12-22)\n\n- a\n' >"$work/two.md"
 make_changelog "$work/two.md" 2.0.0 || { cat "$work/log"; exit 1; }

@@ -125,17 +125,19 @@ INSTANTIATE_TEST_SUITE_P(
         dialogue_case{"leading_zeros_stay_in_range", "0000000000000000000025\n", p + report_25 + p,
                       0}));
 
-INSTANTIATE_TEST_SUITE_P(reading_numbers, dialogue,
-                         testing::Values(dialogue_case{"two_numbers_on_one_line", "5 10\n",
-                                                       p + report_5 + p + report_10 + p, 0},
-                                         dialogue_case{"blanks_tabs_and_empty_lines_first",
-                                                       "  \n\n\t \n   7\n", p + report_7 + p, 0},
-                                         dialogue_case{"carriage_return_line_ends", "25\r\n10\r\n",
-                                                       p + report_25 + p + report_10 + p, 0},
-                                         dialogue_case{"no_final_line_end", "25", p + report_25 + p,
-                                                       0},
-                                         dialogue_case{"minus_starts_the_next_number", "5-3\n",
-                                                       p + report_5 + p + empty_report + p, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    reading_numbers, dialogue,
+    testing::Values(dialogue_case{"two_numbers_on_one_line", "5 10\n",
+                                  p + report_5 + p + report_10 + p, 0},
+                    dialogue_case{"blanks_tabs_and_empty_lines_first", "  \n\n\t \n   7\n",
+                                  p + report_7 + p, 0},
+                    dialogue_case{"carriage_return_line_ends", "25\r\n10\r\n",
+                                  p + report_25 + p + report_10 + p, 0},
+                    dialogue_case{"vertical_tab_and_form_feed_are_white_space", "\v5\f10\v\f\n",
+                                  p + report_5 + p + report_10 + p, 0},
+                    dialogue_case{"no_final_line_end", "25", p + report_25 + p, 0},
+                    dialogue_case{"minus_starts_the_next_number", "5-3\n",
+                                  p + report_5 + p + empty_report + p, 0}));
 
 INSTANTIATE_TEST_SUITE_P(end_of_input, dialogue,
                          testing::Values(dialogue_case{"nothing_at_all", "", p, 0},
@@ -182,11 +184,28 @@ TEST(unreadable_input, a_closed_input_ends_the_program_with_status_1) {
   EXPECT_EQ(exit.status, 1);
 }
 
-// The input stays open and holds a number: a program that went on reading after a failed write
-// would either block or answer, and never end with status 1 by itself.
-TEST(unwritable_output, a_full_device_ends_the_program_before_it_reads) {
-  child_process child({.output = output_sink::full_device});
-  child.send("25\n");
+// Standard output fails from the first prompt on. With a number waiting and the input left
+// open, a program that went on reading would block or answer, and never end with status 1 by
+// itself; at the end of input it would end with status 0.
+struct unwritable_case {
+  const char* name;
+  output_sink output;
+  bool ignore_sigpipe;
+  bool number_waiting;
+};
+
+void PrintTo(const unwritable_case& c, std::ostream* out) { *out << c.name; }
+
+class unwritable_output : public testing::TestWithParam<unwritable_case> {};
+
+TEST_P(unwritable_output, ends_the_program_with_status_1_before_it_reads) {
+  const unwritable_case& c = GetParam();
+  child_process child({.output = c.output, .ignore_sigpipe = c.ignore_sigpipe});
+  if (c.number_waiting) {
+    child.send("25\n");
+  } else {
+    child.close_input();
+  }
   const exit_report exit = child.wait_for_exit(20s);
   ASSERT_TRUE(exit.finished) << "still reading after its output failed";
   EXPECT_TRUE(exit.exited);
@@ -194,16 +213,20 @@ TEST(unwritable_output, a_full_device_ends_the_program_before_it_reads) {
   EXPECT_EQ(child.errors(), "");
 }
 
-TEST(unwritable_output, a_pipe_nobody_reads_ends_the_program_with_status_1) {
-  child_process child({.output = output_sink::broken_pipe, .ignore_sigpipe = true});
-  child.send("25\n");
-  const exit_report exit = child.wait_for_exit(20s);
-  ASSERT_TRUE(exit.finished) << "still reading after its output failed";
-  EXPECT_TRUE(exit.exited);
-  EXPECT_EQ(exit.status, 1);
-}
+INSTANTIATE_TEST_SUITE_P(sinks, unwritable_output,
+                         testing::Values(unwritable_case{"full_device_with_a_number_waiting",
+                                                         output_sink::full_device, false, true},
+                                         unwritable_case{"full_device_at_the_end_of_input",
+                                                         output_sink::full_device, false, false},
+                                         unwritable_case{"pipe_nobody_reads_with_a_number_waiting",
+                                                         output_sink::broken_pipe, true, true},
+                                         unwritable_case{"pipe_nobody_reads_at_the_end_of_input",
+                                                         output_sink::broken_pipe, true, false}),
+                         [](const testing::TestParamInfo<unwritable_case>& info) {
+                           return info.param.name;
+                         });
 
-TEST(unwritable_output, a_pipe_nobody_reads_raises_sigpipe_by_default) {
+TEST(unwritable_output_by_default, a_pipe_nobody_reads_raises_sigpipe) {
   child_process child({.output = output_sink::broken_pipe});
   const exit_report exit = child.wait_for_exit(20s);
   ASSERT_TRUE(exit.finished);
@@ -211,36 +234,66 @@ TEST(unwritable_output, a_pipe_nobody_reads_raises_sigpipe_by_default) {
   EXPECT_EQ(exit.signal, SIGPIPE);
 }
 
-// One line of one report cannot be written, while the next prompt could be: the program must
-// stop with status 1 at the end of that report, and not read the number waiting after it.
-class a_report_line_that_cannot_be_written : public testing::TestWithParam<int> {};
+// The first `count` lines of `text`.
+std::string first_lines(const std::string& text, int count) {
+  std::size_t end = 0;
+  for (int line = 0; line < count; ++line) {
+    end = text.find('\n', end) + 1;
+  }
+  return text.substr(0, end);
+}
 
-TEST_P(a_report_line_that_cannot_be_written, ends_the_program_before_it_reads_on) {
-#ifndef HASHSPREAD_FAILING_FLUSH_LIBRARY
+// One fault made by the preloaded library, the input that meets it, and what must arrive.
+struct stdio_fault_case {
+  const char* name;
+  const char* variable;  // HASHSPREAD_FAILING_FLUSH or HASHSPREAD_FAILING_READ
+  int at;                // the flush of stdout, or the character read from stdin, that fails
+  std::string input;     // sent with the input left open
+  std::string output;    // everything written before the program stops
+};
+
+void PrintTo(const stdio_fault_case& c, std::ostream* out) { *out << c.name; }
+
+// The fault is made once while what follows could be written or read: the program must stop
+// with status 1 right there, and neither answer nor read on.
+class one_failing_stdio_call : public testing::TestWithParam<stdio_fault_case> {};
+
+TEST_P(one_failing_stdio_call, ends_the_program_with_status_1_and_nothing_more) {
+#ifndef HASHSPREAD_FAILING_STDIO_LIBRARY
   GTEST_SKIP() << "the sanitizer build cannot take a preloaded library: the sanitizers' runtime "
                   "must be the first library loaded";
 #else
-  const int line = GetParam();  // 1 … 20 of the report; the prompt before it is flush 1
-  child_process child({.environment = {"LD_PRELOAD=" HASHSPREAD_FAILING_FLUSH_LIBRARY,
-                                       "HASHSPREAD_FAILING_FLUSH=" + std::to_string(line + 1)}});
-  child.send("25\n7\n");
+  const stdio_fault_case& c = GetParam();
+  child_process child({.environment = {"LD_PRELOAD=" HASHSPREAD_FAILING_STDIO_LIBRARY,
+                                       std::string(c.variable) + "=" + std::to_string(c.at)}});
+  child.send(c.input);
   const exit_report exit = child.wait_for_exit(10s);
-  ASSERT_TRUE(exit.finished) << "still reading after a report line failed";
+  ASSERT_TRUE(exit.finished) << "still reading after the failed call";
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, 1);
-  // The lines before the failed one arrived, the failed one did not, and nothing came after.
-  std::string written_before = p;
-  for (std::size_t at = 0, lines = 0; lines + 1 < static_cast<std::size_t>(line); ++lines) {
-    const std::size_t end = report_25.find('\n', at) + 1;
-    written_before += report_25.substr(at, end - at);
-    at = end;
-  }
-  EXPECT_EQ(child.output(), written_before);
+  EXPECT_EQ(child.output(), c.output);
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(first_middle_and_last, a_report_line_that_cannot_be_written,
-                         testing::Values(1, 11, 20));
+const std::string report_25_and_prompt = report_25 + p;
+
+INSTANTIATE_TEST_SUITE_P(
+    writes_and_reads, one_failing_stdio_call,
+    testing::Values(
+        // Flush 1 is the first prompt, 2 … 21 the report for 25, 22 the next prompt.
+        stdio_fault_case{"first_prompt", "HASHSPREAD_FAILING_FLUSH", 1, "25\n7\n", ""},
+        stdio_fault_case{"first_report_line", "HASHSPREAD_FAILING_FLUSH", 2, "25\n7\n", p},
+        stdio_fault_case{"eleventh_report_line", "HASHSPREAD_FAILING_FLUSH", 12, "25\n7\n",
+                         p + first_lines(report_25, 10)},
+        stdio_fault_case{"last_report_line", "HASHSPREAD_FAILING_FLUSH", 21, "25\n7\n",
+                         p + first_lines(report_25, 19)},
+        stdio_fault_case{"second_prompt", "HASHSPREAD_FAILING_FLUSH", 22, "25\n7\n", p + report_25},
+        // Reads 1 and 2 take "25"; read 3 would take the character that ends the number.
+        stdio_fault_case{"read_inside_a_number", "HASHSPREAD_FAILING_READ", 3, "25\n7\n", p},
+        stdio_fault_case{"read_before_a_number", "HASHSPREAD_FAILING_READ", 1, "25\n7\n", p},
+        stdio_fault_case{"read_after_an_answer", "HASHSPREAD_FAILING_READ", 4, "25\n7\n",
+                         p + report_25_and_prompt}),
+    [](const testing::TestParamInfo<stdio_fault_case>& info) { return info.param.name; });
 
 // Each line must reach a pipe at once, not when a buffer fills or the program ends.
 TEST(live_dialogue, each_line_arrives_before_the_next_input) {
