@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Draws docs/spread.svg: the spread (the fullest bucket's count minus the emptiest's) and the
 # relative spread (the spread over n/10) against n, on logarithmic axes from n = 10 to 2^31.
-# The curve is the closed-form tally at 400 logarithmically spaced n (build/bench/spread_at);
-# the marked points are the records that build/bench/spread_records walks draw by draw over the
-# whole domain. The same build gives the same bytes.
+# The curve is the closed-form tally at 400 logarithmically spaced points from 10 to 2^31,
+# rounded to whole n (BUILD/tools/spread_at); the marked points are the records that
+# BUILD/tools/spread_records walks draw by draw over the whole domain. The same build gives the
+# same bytes.
 # Usage: docs/spread.sh [build directory] [output file]   (defaults: build docs/spread.svg)
 set -euo pipefail
 export LC_ALL=C  # gnuplot and awk write numbers with a decimal point
@@ -11,7 +12,7 @@ export LC_ALL=C  # gnuplot and awk write numbers with a decimal point
 build=${1:-build}
 output=${2:-docs/spread.svg}
 for tool in spread_records spread_at; do
-  [[ -x $build/bench/$tool ]] || { echo "no $build/bench/$tool: build first (cmake --build $build)" >&2; exit 2; }
+  [[ -x $build/tools/$tool ]] || { echo "no $build/tools/$tool: build first (cmake --build $build)" >&2; exit 2; }
 done
 if ! command -v gnuplot >/dev/null; then
   echo "== installing gnuplot-nox" >&2
@@ -23,9 +24,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
-"$build/bench/spread_records" >"$work/records.tsv"
-awk 'BEGIN { last = 2147483648; for (k = 0; k < 400; k++) printf "%d\n", 10 * (last / 10) ^ (k / 399) + 0.5 }' |
-  uniq | "$build/bench/spread_at" >"$work/sampled.tsv"
+"$build/tools/spread_records" >"$work/records.tsv"
+# Rounded with %.0f of a whole value, not %d, which some awks (mawk) cap at 2^31 - 1.
+awk 'BEGIN { last = 2147483648; for (k = 0; k < 400; k++) printf "%.0f\n", int(10 * (last / 10) ^ (k / 399) + 0.5) }' |
+  uniq | "$build/tools/spread_at" >"$work/sampled.tsv"
 # A spread of 0 has no place on a logarithmic axis: those n are left out of the curve.
 awk -F '\t' '$2 > 0 { print $1, $2, $2 / ($1 / 10) }' "$work/sampled.tsv" >"$work/curve.dat"
 awk -F '\t' 'NR > 1 { print $1, $2, $2 / ($1 / 10) }' "$work/records.tsv" >"$work/records.dat"

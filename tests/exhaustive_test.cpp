@@ -59,13 +59,30 @@ TEST(check_every_n, reports_faults_at_the_ends_of_the_range_and_of_its_parts) {
                                         planted_last}));
 }
 
-// A range far from 0 starts from the reference walked up to it, not from 0 in every part.
-TEST(check_every_n, checks_a_range_far_from_zero_against_the_walk_up_to_it) {
-  EXPECT_EQ(check_every_n(1000000, 1000999, 4, tally).mismatches, 0U);
-  const exhaustive_result wrong =
-      check_every_n(planted_first + 1, planted_last, 4, tally_wrong_at_planted_n);
-  EXPECT_EQ(wrong.first_mismatches,
-            (std::vector<std::uint64_t>{first_part_end, first_part_end + 1, 4000, planted_last}));
+// Past several wraps of the 32-bit value, where a reference that started its walk at the wrong
+// draw would differ from the tally: the real tally matches at every n, and faults planted there
+// are found at their own n, whichever part holds them.
+constexpr std::uint64_t far_first = 1000000;
+constexpr std::uint64_t far_last = 1002999;
+const std::set<std::uint64_t> planted_far = {far_first, 1001234, far_last};
+
+bucket_counts tally_wrong_far_from_zero(std::uint64_t draws) {
+  bucket_counts counts = tally(draws);
+  if (planted_far.contains(draws)) {
+    counts[draws % bucket_count] += 1;
+  }
+  return counts;
+}
+
+TEST(check_every_n, checks_a_range_far_from_zero_at_the_n_it_holds) {
+  for (const unsigned threads : {1U, 4U}) {
+    EXPECT_EQ(check_every_n(far_first, far_last, threads, tally).mismatches, 0U);
+    const exhaustive_result wrong =
+        check_every_n(far_first, far_last, threads, tally_wrong_far_from_zero);
+    EXPECT_EQ(wrong.checked, far_last - far_first + 1);
+    EXPECT_EQ(wrong.first_mismatches,
+              (std::vector<std::uint64_t>(planted_far.begin(), planted_far.end())));
+  }
 }
 
 TEST(check_every_n, keeps_the_smallest_mismatches_whichever_thread_found_them) {

@@ -3,7 +3,8 @@
 // emptiest's after the first n draws, reaches a new maximum: that n and the spread, apart by a
 // tab, under a header naming the two columns. Plain draw by draw, not the closed-form tally, so
 // that the table stands on its own. Progress and the time left go to standard error when it is
-// a terminal. Status 0, or 2 for an argument it cannot use.
+// a terminal. Status 0 when the whole table was written, 2 for an argument it cannot use, 1 when
+// standard output cannot be written.
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +26,9 @@ constexpr const char* usage =
     "usage: spread_records [LAST]\n"
     "Makes the draws 0 ... LAST-1 one by one and prints each n at which the spread (the fullest\n"
     "bucket's count minus the emptiest's) reaches a new maximum, with that spread.\n"
-    "LAST is a whole number from 1 to 2147483648 (default: 2147483648).\n";
+    "LAST is a whole number from 1 to 2147483648 (default: 2147483648).\n"
+    "Status: 0 when the table was written, 1 when standard output cannot be written,\n"
+    "2 for an argument it cannot use.\n";
 
 int refuse(const char* message, std::string_view argument = "") {
   return refuse_with_usage("spread_records", usage, message, argument);
@@ -45,7 +48,7 @@ int main(int argc, char** argv) {
     const std::string_view argument = argv[1];
     if (argument == "-h" || argument == "--help") {
       std::fputs(usage, stdout);
-      return 0;
+      return status_after_output("spread_records", 0);
     }
     const std::optional<std::uint64_t> parsed = parse_whole_number(argument);
     if (!parsed) {
@@ -83,5 +86,5 @@ int main(int argc, char** argv) {
   if (on_terminal) {
     clear_progress();
   }
-  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+  return status_after_output("spread_records", 0);
 }

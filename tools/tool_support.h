@@ -1,6 +1,6 @@
-// What the measuring tools (exhaustive_check, spread_records, spread_at) share: reading a
-// whole-number argument, refusing one with a message and the usage, showing progress on a
-// terminal, and the spread of a tally.
+// What the tools (exhaustive_check, spread_records, spread_at) share: reading a whole-number
+// argument, refusing one with a message and the usage, a status that tells when standard output
+// was lost, showing progress on a terminal, and the spread of a tally.
 #pragma once
 
 #include <algorithm>
@@ -33,6 +33,16 @@ inline int refuse_with_usage(const char* program, const char* usage, const char*
   std::fprintf(stderr, "%s: %s%.*s\n%s", program, message, static_cast<int>(argument.size()),
                argument.data(), usage);
   return 2;
+}
+
+// The status to end with: `status`, unless what was written to standard output is lost (a full
+// disk, a closed pipe), which ends with 1 and a message, so that no caller takes it as a result.
+inline int status_after_output(const char* program, int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "%s: cannot write standard output\n", program);
+    return 1;
+  }
+  return status;
 }
 
 // One progress line, drawn over the last: "verb done of total unit (p%), about s s left".

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # exhaustive_check's arguments: each row is the arguments, the status and a text that must
 # appear (on standard error for status 2, on standard output otherwise).
-# Usage: exhaustive_check_args_test.sh [EMULATOR ...] EXHAUSTIVE_CHECK
+# Usage: exhaustive_check_arguments_test.sh [EMULATOR ...] EXHAUSTIVE_CHECK
 set -euo pipefail
 program=("$@")
 failures=0
@@ -44,6 +44,18 @@ check 2 "usage: exhaustive_check" x 5
 check 0 "usage: exhaustive_check" --help
 check 0 "checked 1 n from 7 to 7" 7 7
 check 0 "every tally matched" 0 1000
+
+# The result is what the tool writes: lost on a full disk, it must not end with status 0.
+expect_lost_output() {
+  local status=0
+  "${program[@]}" "$@" >/dev/full 2>"$work/err" || status=$?
+  if ((status != 1)) || ! grep -q "cannot write standard output" "$work/err"; then
+    echo "exhaustive_check $* >/dev/full: status $status, expected 1 with a message"
+    cat "$work/err"; failures=$((failures + 1))
+  fi
+}
+expect_lost_output 0 10
+expect_lost_output --help
 
 if ((failures)); then
   echo "$failures of the argument cases failed"; exit 1

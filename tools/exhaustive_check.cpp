@@ -1,6 +1,7 @@
 // exhaustive_check [FIRST LAST]: compares the tally with the draw-by-draw reference at every n
 // from FIRST to LAST (default 0 … 2^31, every distinct tally there is), on every usable core.
-// Status 0 when all matched, 1 when any differed, 2 for arguments it cannot use.
+// Status 0 when all matched and the result line was written, 1 when any differed or standard
+// output cannot be written, 2 for arguments it cannot use.
 #include <unistd.h>
 
 #include <chrono>
@@ -18,7 +19,9 @@ namespace {
 constexpr const char* usage =
     "usage: exhaustive_check [FIRST LAST]\n"
     "Compares the tally with the draw-by-draw reference at every n from FIRST to LAST\n"
-    "inclusive, whole numbers with 0 <= FIRST <= LAST <= 2147483648 (default: 0 2147483648).\n";
+    "inclusive, whole numbers with 0 <= FIRST <= LAST <= 2147483648 (default: 0 2147483648).\n"
+    "Status: 0 when every tally matched, 1 when one differed or standard output cannot be\n"
+    "written, 2 for arguments it cannot use.\n";
 
 int refuse(const char* message, std::string_view argument = "") {
   return refuse_with_usage("exhaustive_check", usage, message, argument);
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
   std::uint64_t last = largest_checked_n;
   if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
     std::fputs(usage, stdout);
-    return 0;
+    return status_after_output("exhaustive_check", 0);
   }
   if (argc != 1 && argc != 3) {
     return refuse("expected no arguments or two, FIRST and LAST");
@@ -75,11 +78,11 @@ int main(int argc, char** argv) {
               result.checked, first, last, threads, seconds);
   if (result.checked != total) {
     std::printf("but %" PRIu64 " were to be checked\n", total);
-    return 1;
+    return status_after_output("exhaustive_check", 1);
   }
   if (result.mismatches == 0) {
     std::printf("every tally matched the draw-by-draw reference\n");
-    return 0;
+    return status_after_output("exhaustive_check", 0);
   }
   std::printf("%" PRIu64 " differed from the draw-by-draw reference, first at n =",
               result.mismatches);
@@ -87,5 +90,5 @@ int main(int argc, char** argv) {
     std::printf(" %" PRIu64, n);
   }
   std::printf("\n");
-  return 1;
+  return status_after_output("exhaustive_check", 1);
 }

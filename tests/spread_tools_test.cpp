@@ -1,0 +1,183 @@
+// spread_records, walked draw by draw, against the closed-form tally: the same records at the
+// same n; spread_at's rows against the tally; what each refuses, and a lost standard output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "hashspread.h"
+#include "tool_support.h"
+
+namespace {
+
+run_result run_spread_records(const std::vector<std::string>& arguments) {
+  return run_program("", {.program = SPREAD_RECORDS_PROGRAM, .arguments = arguments});
+}
+
+std::string repeat(char c, std::size_t times) { return std::string(times, c); }
+
+// The table the tool must print for 1 … last: a row at each n whose spread is above that of
+// every n before it.
+std::string records_by_the_tally(std::uint64_t last) {
+  std::string table = "n\tspread\n";
+  double record = 0;
+  for (std::uint64_t n = 1; n <= last; ++n) {
+    const double spread = spread_of(tally(n));
+    if (spread > record) {
+      record = spread;
+      table += std::to_string(n) + '\t' + std::to_string(static_cast<long long>(spread)) + '\n';
+    }
+  }
+  return table;
+}
+
+TEST(spread_records, prints_the_records_that_the_tally_gives) {
+  const std::uint64_t last = SPREAD_RECORDS_LAST;
+  const run_result run = run_spread_records({std::to_string(last)});
+  ASSERT_TRUE(run.exit.finished);
+  EXPECT_TRUE(run.exit.exited);
+  EXPECT_EQ(run.exit.status, 0);
+  EXPECT_EQ(run.errors, "");
+  const std::string expected = records_by_the_tally(last);
+  ASSERT_GE(std::count(expected.begin(), expected.end(), '\n'), 4) << "too few records to show";
+  EXPECT_EQ(run.output, expected);
+}
+
+struct argument_case {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::string output;  // exactly, for status 0
+  std::string error;   // contained in standard error, for status 2
+};
+
+void PrintTo(const argument_case& c, std::ostream* out) { *out << c.name; }
+
+class spread_records_arguments : public testing::TestWithParam<argument_case> {};
+
+TEST_P(spread_records_arguments, are_taken_or_refused_with_status_2) {
+  const argument_case& c = GetParam();
+  const run_result run = run_spread_records(c.arguments);
+  ASSERT_TRUE(run.exit.finished);
+  EXPECT_TRUE(run.exit.exited);
+  EXPECT_EQ(run.exit.status, c.status);
+  if (c.status == 0) {
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, "");
+  } else {
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("usage: spread_records [LAST]"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, spread_records_arguments,
+    testing::Values(
+        argument_case{"one_draw", {"1"}, 0, "n\tspread\n1\t1\n", ""},
+        argument_case{"up_to_the_first_wrap", {"82243"}, 0, "n\tspread\n1\t1\n82243\t2\n", ""},
+        argument_case{"not_a_number", {"x"}, 2, "", "LAST is not a whole number: x"},
+        argument_case{"letters_after_digits", {"10x"}, 2, "", "LAST is not a whole number: 10x"},
+        argument_case{"empty", {""}, 2, "", "LAST is not a whole number: "},
+        argument_case{"negative", {"-1"}, 2, "", "LAST is not a whole number: -1"},
+        argument_case{"zero", {"0"}, 2, "", "LAST is not from 1 to 2147483648: 0"},
+        argument_case{"above_the_domain",
+                      {"2147483649"},
+                      2,
+                      "",
+                      "LAST is not from 1 to 2147483648: 2147483649"},
+        argument_case{"beyond_64_bits",
+                      {"99999999999999999999999"},
+                      2,
+                      "",
+                      "LAST is not from 1 to 2147483648: 99999999999999999999999"},
+        argument_case{"two_arguments", {"1", "2"}, 2, "", "expected at most one argument"}));
+
+// The row spread_at must print for n.
+std::string row(std::uint64_t n) {
+  return std::to_string(n) + '\t' + std::to_string(static_cast<long long>(spread_of(tally(n)))) +
+         '\n';
+}
+
+struct spread_at_case {
+  const char* name;
+  std::string input;
+  std::string output;  // exactly
+  int status;
+};
+
+void PrintTo(const spread_at_case& c, std::ostream* out) { *out << c.name; }
+
+class spread_at_lines : public testing::TestWithParam<spread_at_case> {};
+
+TEST_P(spread_at_lines, are_answered_or_refused_with_status_2) {
+  const spread_at_case& c = GetParam();
+  const run_result run = run_program(c.input, {.program = SPREAD_AT_PROGRAM});
+  ASSERT_TRUE(run.exit.finished);
+  EXPECT_TRUE(run.exit.exited);
+  EXPECT_EQ(run.exit.status, c.status);
+  EXPECT_EQ(run.output, c.output);
+  if (c.status == 0) {
+    EXPECT_EQ(run.errors, "");
+  } else {
+    EXPECT_NE(run.errors.find("is not a whole number from 0 to 2147483648"), std::string::npos)
+        << run.errors;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, spread_at_lines,
+    testing::Values(
+        spread_at_case{"nothing", "", "", 0},
+        spread_at_case{"several_lines", "0\n1\n25\n82243\n", row(0) + row(1) + row(25) + row(82243),
+                       0},
+        spread_at_case{"no_final_line_end", "5\n7", row(5) + row(7), 0},
+        spread_at_case{"the_whole_domain", "2147483648\n", row(2147483648), 0},
+        spread_at_case{"leading_zeros_of_any_length", repeat('0', 40) + "25\n", row(25), 0},
+        spread_at_case{"past_the_domain", "2147483649\n", "", 2},
+        spread_at_case{"a_megabyte_of_digits", repeat('9', 1 << 20) + "\n", "", 2},
+        spread_at_case{"a_long_line_holding_two_numbers", repeat('0', 35) + "2 25\n", "", 2},
+        spread_at_case{"an_empty_line", "\n", "", 2}, spread_at_case{"a_sign", "+1\n", "", 2},
+        spread_at_case{"a_blank_first", " 1\n", "", 2},
+        spread_at_case{"letters_after_digits", "25x\n", "", 2},
+        spread_at_case{"nothing_after_a_refused_line", "1\nx\n2\n", row(1), 2}),
+    [](const testing::TestParamInfo<spread_at_case>& info) { return info.param.name; });
+
+// What a tool writes is its result: when standard output cannot take it, the tool must not end
+// with a status that says it succeeded.
+struct lost_output_case {
+  const char* name;
+  const char* program;
+  std::vector<std::string> arguments;
+  std::string input;
+};
+
+void PrintTo(const lost_output_case& c, std::ostream* out) { *out << c.name; }
+
+class lost_output : public testing::TestWithParam<lost_output_case> {};
+
+TEST_P(lost_output, ends_with_status_1_and_says_so) {
+  const lost_output_case& c = GetParam();
+  child_process child(
+      {.output = output_sink::full_device, .program = c.program, .arguments = c.arguments});
+  child.send(c.input);
+  child.close_input();
+  const exit_report exit = child.wait_for_exit();
+  ASSERT_TRUE(exit.finished);
+  EXPECT_TRUE(exit.exited);
+  EXPECT_EQ(exit.status, 1);
+  EXPECT_NE(child.errors().find("cannot write standard output"), std::string::npos)
+      << child.errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tools, lost_output,
+    testing::Values(lost_output_case{"spread_records_table", SPREAD_RECORDS_PROGRAM, {"100"}, ""},
+                    lost_output_case{"spread_records_help", SPREAD_RECORDS_PROGRAM, {"--help"}, ""},
+                    lost_output_case{"spread_at_rows", SPREAD_AT_PROGRAM, {}, "5\n7\n"}),
+    [](const testing::TestParamInfo<lost_output_case>& info) { return info.param.name; });
+
+}  // namespace

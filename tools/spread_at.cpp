@@ -1,0 +1,59 @@
+// spread_at: for each whole number n on standard input (0 … 2147483648, one a line), prints n
+// and the spread of the counts after the first n draws (the fullest bucket's count minus the
+// emptiest's), apart by a tab, from the closed-form tally.
+// Status 0 when every line was answered, 2 at a line that is not one such number (nothing is
+// printed for it or after it), 1 when standard input cannot be read or standard output written.
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "hashspread.h"
+#include "tool_support.h"
+
+namespace {
+
+constexpr std::uint64_t whole_domain = std::uint64_t{1} << 31;
+
+// The next line as a number up to whole_domain, read one character at a time, so that a line of
+// any length is judged whole: nullopt for anything else (an empty line, a sign, a blank, a
+// letter, a number past the domain). `ended` is set at the end of input, before any character.
+std::optional<std::uint64_t> read_line_number(std::FILE* in, bool& ended) {
+  int c = std::getc(in);
+  ended = c == EOF;
+  std::uint64_t value = 0;
+  bool has_digit = false;
+  bool valid = true;
+  for (; c != EOF && c != '\n'; c = std::getc(in)) {
+    if (c < '0' || c > '9') {
+      valid = false;
+    } else if (valid) {
+      has_digit = true;
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+      valid = value <= whole_domain;  // past it, the digits are only consumed
+    }
+  }
+  return valid && has_digit ? std::optional<std::uint64_t>(value) : std::nullopt;
+}
+
+}  // namespace
+
+int main() {
+  for (std::uint64_t line = 1;; ++line) {
+    bool ended = false;
+    const std::optional<std::uint64_t> n = read_line_number(stdin, ended);
+    if (std::ferror(stdin) != 0) {
+      std::fprintf(stderr, "spread_at: cannot read standard input\n");
+      return 1;
+    }
+    if (ended) {
+      return status_after_output("spread_at", 0);
+    }
+    if (!n) {
+      std::fprintf(
+          stderr, "spread_at: line %" PRIu64 " is not a whole number from 0 to 2147483648\n", line);
+      return status_after_output("spread_at", 2);
+    }
+    std::printf("%" PRIu64 "\t%.0f\n", *n, spread_of(tally(*n)));
+  }
+}
