@@ -70,11 +70,33 @@ std::uint64_t floor_sum(std::uint64_t terms, std::uint64_t divisor, std::uint64_
 // full, as the integer form does at a fraction of the cost. Most counts are such numbers.
 constexpr double six_digit_limit = 1e6;
 
+namespace {
+
+// One whole line, flushed at once, so that a pipe sees it before the program goes on.
+bool write_line(std::FILE* out, const char* text, std::size_t size) {
+  return std::fwrite(text, 1, size, out) == size && std::fflush(out) == 0;
+}
+
+// A NaN as the platform's own number formatting spells it, which is what its streams write too:
+// -nan or nan by the sign on glibc, nan on Windows. std::to_chars spells it its own way on some
+// standard libraries (libc++ writes -nan(ind)).
+bool write_nan_line(std::FILE* out, double value) {
+  std::array<char, 16> line{};
+  const int length = std::snprintf(line.data(), line.size(), "%g\n", value);
+  return length > 0 && static_cast<std::size_t>(length) < line.size() &&
+         write_line(out, line.data(), static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
 bool write_number_line(std::FILE* out, double value) {
   // The longest text is 13 characters, such as -4.94066e-324; one more for the line end.
   std::array<char, 16> line{};
   char* const first = line.data();
   char* const last = line.data() + line.size() - 1;
+  if (std::isnan(value)) {
+    return write_nan_line(out, value);
+  }
   const bool six_digit_whole = value >= 0 && value < six_digit_limit && !std::signbit(value) &&
                                static_cast<double>(static_cast<std::uint32_t>(value)) == value;
   const std::to_chars_result written =
@@ -85,7 +107,7 @@ bool write_number_line(std::FILE* out, double value) {
   }
   *written.ptr = '\n';
   const auto length = static_cast<std::size_t>(written.ptr + 1 - line.data());
-  return std::fwrite(line.data(), 1, length, out) == length && std::fflush(out) == 0;
+  return write_line(out, line.data(), length);
 }
 
 std::uint64_t draws_for(double n) {
@@ -216,11 +238,10 @@ read_result read_number(std::FILE* in) {
   return {read_status::number, static_cast<std::int32_t>(negative ? -magnitude : magnitude)};
 }
 
-// Flushed at once, so a person or a pipe sees it before the program waits for input.
+// Flushed at once, so a person sees it before the program waits for input.
 bool write_prompt(std::FILE* out) {
   constexpr std::string_view prompt_line = "please input n:\n";
-  return std::fwrite(prompt_line.data(), 1, prompt_line.size(), out) == prompt_line.size() &&
-         std::fflush(out) == 0;
+  return write_line(out, prompt_line.data(), prompt_line.size());
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ std::uint64_t floor_sum(std::uint64_t terms, std::uint64_t divisor, std::uint64_
 // steps whatever draws is.
 bucket_counts tally(std::uint64_t draws);
 
-// One number and its line end, flushed, in the text %g writes: the stream's default notation
-// with six significant digits, exponent form below 1e-4 and from 1e6 on, trailing zeros
-// dropped, and nan or -nan by the sign of a NaN. False when it cannot be written.
+// One number and its line end, flushed, in the text a default output stream writes: six
+// significant digits, exponent form below 1e-4 and from 1e6 on, trailing zeros dropped, and a
+// NaN as the platform spells it. False when it cannot be written.
 bool write_number_line(std::FILE* out, double value);
 
 // The twenty report lines, each flushed: the ten counts, then each one's share of

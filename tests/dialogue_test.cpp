@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -21,14 +22,15 @@ std::string repeat(std::string_view text, int times) {
   return repeated;
 }
 
-// A share of no draws is 0/0, and the processor decides the sign of that NaN ("-nan" on x86-64
-// and i386, "nan" on arm64 and s390x). Computed here at run time, as the program computes it;
-// a constant 0.0 / 0.0 would be folded by the compiler, with a sign of its own choosing.
+// A share of no draws is 0/0, and the processor decides the sign of that NaN, the platform how
+// it is spelled: as its own output stream writes it ("-nan" on x86-64 and i386, "nan" on arm64
+// and s390x, with glibc). Computed here at run time, as the program computes it; a constant
+// 0.0 / 0.0 would be folded by the compiler, with a sign of its own choosing.
 std::string nan_share_line() {
   volatile double zero = 0;
-  char text[16];
-  std::snprintf(text, sizeof text, "%g\n", zero / zero);
-  return text;
+  std::ostringstream text;
+  text << zero / zero << '\n';
+  return text.str();
 }
 
 // The report for any n without draws: ten zero counts, ten NaN shares.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ std::string output_of_line_hash(double n) {
   return output;
 }
 
-std::string printf_line_of(double value);
+std::string stream_line_of(double value);
 
 int line_count(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -178,7 +179,7 @@ TEST(line_hash, nan_makes_no_draws) {
   volatile double zero = 0;
   std::string shares;
   for (int i = 0; i < 10; ++i) {
-    shares += printf_line_of(zero / zero);
+    shares += stream_line_of(zero / zero);
   }
   EXPECT_EQ(output.substr(20), shares);
 }
@@ -223,13 +224,14 @@ std::string line_of(double value) {
   return line;
 }
 
-std::string printf_line_of(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%g\n", value);
-  return text;
+// The platform's own text for a number: what a default output stream writes.
+std::string stream_line_of(double value) {
+  std::ostringstream text;
+  text << value << '\n';
+  return text.str();
 }
 
-TEST(write_number_line, writes_what_printf_g_writes_for_the_values_that_matter) {
+TEST(write_number_line, writes_what_a_stream_writes_for_the_values_that_matter) {
   const double values[] = {
       0,          -0.0,         1,           3,           99999,
       100000,     100001,       999994,      999995,      999996,
@@ -241,27 +243,34 @@ TEST(write_number_line, writes_what_printf_g_writes_for_the_values_that_matter) 
       123456.75,  0.5,          -1,          -999999,
   };
   for (const double value : values) {
-    EXPECT_EQ(line_of(value), printf_line_of(value)) << "value " << value;
+    EXPECT_EQ(line_of(value), stream_line_of(value)) << "value " << value;
   }
 }
 
-TEST(write_number_line, spells_a_nan_by_its_sign_as_printf_does) {
+TEST(write_number_line, spells_a_nan_as_the_platform_stream_does) {
+  for (const double sign : {1.0, -1.0}) {
+    EXPECT_EQ(line_of(std::copysign(nan, sign)), stream_line_of(std::copysign(nan, sign)))
+        << "sign " << sign;
+  }
+  volatile double zero = 0;
+  EXPECT_EQ(line_of(zero / zero), stream_line_of(zero / zero));
+#ifdef __GLIBC__
+  // The C library's spelling, whichever C++ library is on top of it.
   EXPECT_EQ(line_of(std::copysign(nan, 1.0)), "nan\n");
   EXPECT_EQ(line_of(std::copysign(nan, -1.0)), "-nan\n");
-  const double zero = 0;
-  EXPECT_EQ(line_of(zero / zero), printf_line_of(zero / zero));
+#endif
 }
 
 // Counts are whole numbers up to 2^31 and shares are their quotients; both, seeded, and whole
 // numbers on both sides of every power of ten, where rounding to six digits changes the form.
-TEST(write_number_line, writes_what_printf_g_writes_across_counts_and_shares) {
+TEST(write_number_line, writes_what_a_stream_writes_across_counts_and_shares) {
   std::mt19937_64 random(20261222);
   std::uniform_int_distribution<std::uint64_t> count(0, all_draws);
   int differences = 0;
   const auto compare = [&differences](double value) {
-    if (line_of(value) != printf_line_of(value) && ++differences <= 10) {
+    if (line_of(value) != stream_line_of(value) && ++differences <= 10) {
       ADD_FAILURE() << "value " << value << ": " << line_of(value) << " against "
-                    << printf_line_of(value);
+                    << stream_line_of(value);
     }
   };
   for (int i = 0; i < 100000; ++i) {
