@@ -1,5 +1,28 @@
-# What is installed besides the program, and the two packages CPack makes of it: the Debian
-# package (cpack -G DEB) and the source tarball (the package_source target).
+# What is installed, and the packages CPack makes of it: the Debian package (cpack -G DEB), or
+# on Windows a ZIP archive (cpack -G ZIP), and the source tarball (the package_source target).
+
+# The manual page, with the project's version in its footer; its test renders it everywhere.
+configure_file(src/hashspread.1.in ${PROJECT_BINARY_DIR}/hashspread.1 @ONLY)
+
+# CPack writes these settings into its own configuration files; written verbatim, the
+# backslashes of the patterns below reach it as they are.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+
+# On Windows: hashspread.exe, which needs no DLL beside it, with LICENSE and the README, in
+# hashspread-VERSION-win64.zip.
+if(WIN32)
+  install(TARGETS hashspread RUNTIME DESTINATION .)
+  install(FILES LICENSE README.md DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+  set(CPACK_SOURCE_GENERATOR TGZ)
+  set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+  include(CPack)
+  return()
+endif()
+
+install(TARGETS hashspread RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(HASHSPREAD_MAINTAINER "Unnamed hashspread packager <packager@hashspread.invalid>"
     CACHE STRING "Maintainer named in the Debian package and its changelog, as Name <address>")
@@ -20,8 +43,6 @@ function(add_gzipped_copy target file installed)
   endif()
 endfunction()
 
-# The manual page, with the project's version in its footer.
-configure_file(src/hashspread.1.in ${PROJECT_BINARY_DIR}/hashspread.1 @ONLY)
 add_gzipped_copy(hashspread_manual_page ${PROJECT_BINARY_DIR}/hashspread.1 manual_page_file)
 install(FILES ${manual_page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
@@ -58,10 +79,6 @@ add_custom_command(
 add_gzipped_copy(hashspread_changelog ${PROJECT_BINARY_DIR}/packaging/changelog changelog_file)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${changelog_file} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# CPack writes these settings into its own configuration files; written verbatim, the
-# backslashes of the patterns below reach it as they are.
-set(CPACK_VERBATIM_VARIABLES ON)
-set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_CONTACT "${HASHSPREAD_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "show how evenly a linear hash spreads 0 to n-1 over ten buckets")

@@ -300,11 +300,4 @@ void program_command::become_program(bool ignore_sigpipe) const {
   ::_exit(127);
 }
 
-run_result run_program(std::string_view input, const launch_options& options,
-                       std::chrono::milliseconds timeout) {
-  child_process child(options);
-  child.send(input, timeout);
-  child.close_input();
-  const exit_report exit = child.wait_for_exit(timeout);
-  return {child.output(), child.errors(), exit};
-}
+std::string with_platform_line_ends(std::string_view text) { return std::string(text); }

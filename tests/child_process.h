@@ -1,13 +1,28 @@
 // Runs the program as its users do: a real process with its own standard input, output and
-// error, and an exit status or a signal at the end.
+// error, and an exit status or a signal at the end. On Windows through its own API
+// (child_process_windows.cpp), elsewhere through POSIX (child_process.cpp).
 #pragma once
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Whether the platform has what a case needs: a device whose writes fail (/dev/full), a
+// directory as standard input, signals such as SIGPIPE.
+#ifdef _WIN32
+inline constexpr bool platform_is_windows = true;
+#else
+inline constexpr bool platform_is_windows = false;
+#endif
+
+// `text` as a text-mode stream of this platform writes it: every line end as CR LF on Windows.
+std::string with_platform_line_ends(std::string_view text);
 
 enum class input_source { pipe, directory, closed };
 enum class output_sink { pipe, full_device, broken_pipe };
@@ -15,7 +30,7 @@ enum class output_sink { pipe, full_device, broken_pipe };
 struct launch_options {
   input_source input = input_source::pipe;
   output_sink output = output_sink::pipe;
-  bool ignore_sigpipe = false;
+  bool ignore_sigpipe = false;               // where there are signals
   std::vector<std::string> environment{};    // NAME=value entries added to the program's own
   std::string program = HASHSPREAD_PROGRAM;  // another program of the build, if not hashspread
   std::vector<std::string> arguments{};
@@ -57,6 +72,13 @@ class child_process {
   const std::string& errors() const { return errors_; }
 
  private:
+#ifdef _WIN32
+  // The process, its pipes and the threads that read them, in child_process_windows.cpp.
+  struct windows_process;
+  std::unique_ptr<windows_process> process_;
+  // Copies what the reading threads have gathered into output_ and errors_.
+  void take_output();
+#else
   // Moves bytes until `done` holds, every pipe has closed, or the deadline passes.
   template <typename Done>
   bool pump(std::chrono::steady_clock::time_point deadline, Done done);
@@ -67,10 +89,13 @@ class child_process {
   int output_fd_ = -1;
   int errors_fd_ = -1;
   std::string pending_input_;
+#endif
   std::string output_;
   std::string errors_;
   exit_report exit_;
 };
+
+#ifndef _WIN32
 
 // The command line and environment that start the program (hashspread unless the options
 // name another), made before fork, since a child forked from a process with threads must not
@@ -93,6 +118,8 @@ class program_command {
   std::vector<char*> variables_;
 };
 
+#endif
+
 struct run_result {
   std::string output;
   std::string errors;
@@ -100,5 +127,11 @@ struct run_result {
 };
 
 // Starts the program, gives it `input` followed by end of input, and collects what it did.
-run_result run_program(std::string_view input, const launch_options& options = {},
-                       std::chrono::milliseconds timeout = 60s);
+inline run_result run_program(std::string_view input, const launch_options& options = {},
+                              std::chrono::milliseconds timeout = 60s) {
+  child_process child(options);
+  child.send(input, timeout);
+  child.close_input();
+  const exit_report exit = child.wait_for_exit(timeout);
+  return {child.output(), child.errors(), exit};
+}

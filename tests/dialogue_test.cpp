@@ -1,6 +1,8 @@
 // The whole dialogue through the real process: bytes in, exact lines and exit status out.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -98,7 +100,7 @@ TEST_P(dialogue, writes_exactly_the_expected_lines) {
   const dialogue_case& c = GetParam();
   const run_result run = run_program(c.input);
   ASSERT_TRUE(run.exit.finished) << "still running after its input ended";
-  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.output, with_platform_line_ends(c.output));
   EXPECT_TRUE(run.exit.exited);
   EXPECT_EQ(run.exit.status, c.status);
   EXPECT_EQ(run.errors, "");
@@ -168,10 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
                       0}));
 
 TEST(unreadable_input, a_directory_ends_the_program_with_status_1) {
+  if (platform_is_windows) {
+    GTEST_SKIP() << "Windows cannot give a program a directory as its standard input";
+  }
   child_process child({.input = input_source::directory});
   const exit_report exit = child.wait_for_exit();
   ASSERT_TRUE(exit.finished);
-  EXPECT_EQ(child.output(), prompt);
+  EXPECT_EQ(child.output(), with_platform_line_ends(prompt));
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, 1);
   EXPECT_EQ(child.errors(), "");
@@ -181,7 +186,7 @@ TEST(unreadable_input, a_closed_input_ends_the_program_with_status_1) {
   child_process child({.input = input_source::closed});
   const exit_report exit = child.wait_for_exit();
   ASSERT_TRUE(exit.finished);
-  EXPECT_EQ(child.output(), prompt);
+  EXPECT_EQ(child.output(), with_platform_line_ends(prompt));
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, 1);
 }
@@ -202,6 +207,9 @@ class unwritable_output : public testing::TestWithParam<unwritable_case> {};
 
 TEST_P(unwritable_output, ends_the_program_with_status_1_before_it_reads) {
   const unwritable_case& c = GetParam();
+  if (platform_is_windows && c.output == output_sink::full_device) {
+    GTEST_SKIP() << "Windows has no device whose writes fail, like /dev/full";
+  }
   child_process child({.output = c.output, .ignore_sigpipe = c.ignore_sigpipe});
   if (c.number_waiting) {
     child.send("25\n");
@@ -229,11 +237,15 @@ INSTANTIATE_TEST_SUITE_P(sinks, unwritable_output,
                          });
 
 TEST(unwritable_output_by_default, a_pipe_nobody_reads_raises_sigpipe) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no SIGPIPE: a write to a pipe nobody reads just fails";
+#else
   child_process child({.output = output_sink::broken_pipe});
   const exit_report exit = child.wait_for_exit(20s);
   ASSERT_TRUE(exit.finished);
   EXPECT_FALSE(exit.exited);
   EXPECT_EQ(exit.signal, SIGPIPE);
+#endif
 }
 
 // The first `count` lines of `text`.
@@ -262,8 +274,10 @@ class one_failing_stdio_call : public testing::TestWithParam<stdio_fault_case> {
 
 TEST_P(one_failing_stdio_call, ends_the_program_with_status_1_and_nothing_more) {
 #ifndef HASHSPREAD_FAILING_STDIO_LIBRARY
-  GTEST_SKIP() << "the sanitizer build cannot take a preloaded library: the sanitizers' runtime "
-                  "must be the first library loaded";
+  GTEST_SKIP() << (platform_is_windows
+                       ? "Windows has no preloaded libraries"
+                       : "the sanitizer build cannot take a preloaded library: the sanitizers' "
+                         "runtime must be the first library loaded");
 #else
   const stdio_fault_case& c = GetParam();
   child_process child({.environment = {"LD_PRELOAD=" HASHSPREAD_FAILING_STDIO_LIBRARY,
@@ -300,32 +314,34 @@ INSTANTIATE_TEST_SUITE_P(
 // Each line must reach a pipe at once, not when a buffer fills or the program ends.
 TEST(live_dialogue, each_line_arrives_before_the_next_input) {
   child_process child;
-  ASSERT_TRUE(child.wait_for_output(prompt)) << "prompt not flushed before any input";
-  EXPECT_EQ(child.output(), prompt);
+  ASSERT_TRUE(child.wait_for_output(with_platform_line_ends(prompt)))
+      << "prompt not flushed before any input";
+  EXPECT_EQ(child.output(), with_platform_line_ends(prompt));
 
   child.send("7\n");
-  ASSERT_TRUE(child.wait_for_output(prompt + report_7 + prompt));
+  ASSERT_TRUE(child.wait_for_output(with_platform_line_ends(prompt + report_7 + prompt)));
   EXPECT_TRUE(child.stays_quiet(200ms));
   EXPECT_FALSE(child.has_ended()) << "ended instead of waiting for the next number";
 
   child.send("1 ");
-  ASSERT_TRUE(child.wait_for_output(report_1 + prompt))
+  ASSERT_TRUE(child.wait_for_output(with_platform_line_ends(report_1 + prompt)))
       << "a number ended by a blank must be answered without a line end";
 
   child.close_input();
   const exit_report exit = child.wait_for_exit();
   ASSERT_TRUE(exit.finished);
-  EXPECT_EQ(child.output(), prompt + report_7 + prompt + report_1 + prompt);
+  EXPECT_EQ(child.output(),
+            with_platform_line_ends(prompt + report_7 + prompt + report_1 + prompt));
   EXPECT_EQ(exit.status, 0);
 }
 
 TEST(live_dialogue, a_number_waits_for_the_character_that_ends_it) {
   child_process child;
   child.send("2");
-  ASSERT_TRUE(child.wait_for_output(prompt));
+  ASSERT_TRUE(child.wait_for_output(with_platform_line_ends(prompt)));
   EXPECT_TRUE(child.stays_quiet(200ms)) << "answered 2 before knowing it was not 25";
   child.send("5\n");
-  ASSERT_TRUE(child.wait_for_output(prompt + report_25 + prompt));
+  ASSERT_TRUE(child.wait_for_output(with_platform_line_ends(prompt + report_25 + prompt)));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(spread_records, prints_the_records_that_the_tally_gives) {
   EXPECT_EQ(run.errors, "");
   const std::string expected = records_by_the_tally(last);
   ASSERT_GE(std::count(expected.begin(), expected.end(), '\n'), 4) << "too few records to show";
-  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(run.output, with_platform_line_ends(expected));
 }
 
 struct argument_case {
@@ -65,7 +65,7 @@ TEST_P(spread_records_arguments, are_taken_or_refused_with_status_2) {
   EXPECT_TRUE(run.exit.exited);
   EXPECT_EQ(run.exit.status, c.status);
   if (c.status == 0) {
-    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.output, with_platform_line_ends(c.output));
     EXPECT_EQ(run.errors, "");
   } else {
     EXPECT_EQ(run.output, "");
@@ -119,7 +119,7 @@ TEST_P(spread_at_lines, are_answered_or_refused_with_status_2) {
   ASSERT_TRUE(run.exit.finished);
   EXPECT_TRUE(run.exit.exited);
   EXPECT_EQ(run.exit.status, c.status);
-  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.output, with_platform_line_ends(c.output));
   if (c.status == 0) {
     EXPECT_EQ(run.errors, "");
   } else {
@@ -160,6 +160,9 @@ void PrintTo(const lost_output_case& c, std::ostream* out) { *out << c.name; }
 class lost_output : public testing::TestWithParam<lost_output_case> {};
 
 TEST_P(lost_output, ends_with_status_1_and_says_so) {
+  if (platform_is_windows) {
+    GTEST_SKIP() << "Windows has no device whose writes fail, like /dev/full";
+  }
   const lost_output_case& c = GetParam();
   child_process child(
       {.output = output_sink::full_device, .program = c.program, .arguments = c.arguments});

@@ -30,24 +30,32 @@ std::string text_of(const bucket_counts& counts) {
   return text;
 }
 
-// What line_hash writes to standard output, read back through a pipe.
+// Everything in `file`, from its start.
+std::string contents_of(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) {
+    text.push_back(static_cast<char>(c));
+  }
+  return text;
+}
+
+// What line_hash writes to standard output, read back from a temporary file put in its place.
+// Its line ends as they are everywhere but on Windows, whose text-mode stdout writes CR LF
+// (the dialogue tests check those).
 std::string output_of_line_hash(double n) {
   std::fflush(stdout);
-  const int saved = ::dup(STDOUT_FILENO);
-  int ends[2];
-  EXPECT_EQ(::pipe(ends), 0);
-  ::dup2(ends[1], STDOUT_FILENO);
-  ::close(ends[1]);
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  const int saved = ::dup(::fileno(stdout));
+  ::dup2(::fileno(file), ::fileno(stdout));
   line_hash(n);
   std::fflush(stdout);
-  ::dup2(saved, STDOUT_FILENO);
+  ::dup2(saved, ::fileno(stdout));
   ::close(saved);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
-    output.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(ends[0]);
+  std::string output = contents_of(file);
+  std::fclose(file);
+  std::erase(output, '\r');
   return output;
 }
 
@@ -199,11 +207,7 @@ TEST(write_report, uses_six_significant_digits_and_exponents_from_a_million) {
   ASSERT_NE(file, nullptr);
   const bucket_counts counts = {1000003, 1000006, 999998, 100000, 1, 0, 0, 0, 0, 0};
   ASSERT_TRUE(write_report(counts, file));
-  std::rewind(file);
-  std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;) {
-    text.push_back(static_cast<char>(c));
-  }
+  const std::string text = contents_of(file);
   std::fclose(file);
   // The total is 3100008.
   EXPECT_EQ(text,
@@ -211,16 +215,20 @@ TEST(write_report, uses_six_significant_digits_and_exponents_from_a_million) {
             "0.322581\n0.322582\n0.322579\n0.032258\n3.2258e-07\n0\n0\n0\n0\n0\n");
 }
 
-// What write_number_line writes for one value, read back from memory.
+// What write_number_line writes for one value, read back from the start of one temporary
+// (binary) file that every call writes over: made once, since the values are many.
 std::string line_of(double value) {
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* memory = ::open_memstream(&text, &size);
-  EXPECT_NE(memory, nullptr);
-  EXPECT_TRUE(write_number_line(memory, value));
-  std::fclose(memory);
-  std::string line(text, size);
-  std::free(text);
+  static std::FILE* const file = std::tmpfile();
+  if (file == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return {};
+  }
+  std::rewind(file);
+  EXPECT_TRUE(write_number_line(file, value));
+  const long length = std::ftell(file);
+  std::rewind(file);
+  std::string line(static_cast<std::size_t>(std::max(length, 0L)), '\0');
+  EXPECT_EQ(std::fread(line.data(), 1, line.size(), file), line.size());
   return line;
 }
 

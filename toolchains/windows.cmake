@@ -18,5 +18,8 @@ foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT -static)
 endforeach()
 
-find_program(hashspread_wine_path NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${hashspread_wine_path})
+# Without Wine the programs still build; only the tests need it.
+find_program(hashspread_wine_path NAMES wine64 wine PATHS /usr/lib/wine)
+if(hashspread_wine_path)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${hashspread_wine_path})
+endif()

@@ -1,6 +1,8 @@
 #include "exhaustive.h"
 
+#ifdef __linux__
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -120,9 +122,12 @@ exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigne
 }
 
 unsigned usable_cores() {
+#ifdef __linux__
+  // The cores this process is allowed, which taskset or a container may hold below all there are.
   cpu_set_t cores;
   if (::sched_getaffinity(0, sizeof cores, &cores) == 0) {
     return static_cast<unsigned>(std::max(CPU_COUNT(&cores), 1));
   }
+#endif
   return std::max(std::thread::hardware_concurrency(), 1U);
 }
