@@ -17,7 +17,7 @@ bool read_whole_file(const char* path, std::string& text) {
   if (file < 0) {
     return false;
   }
-  struct stat status {};
+  struct stat status = {};
   bool read_all = ::fstat(file, &status) == 0;
   text.resize(read_all ? static_cast<std::size_t>(status.st_size) : 0);
   for (std::size_t at = 0; read_all && at < text.size();) {

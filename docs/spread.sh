@@ -3,8 +3,10 @@
 # relative spread (the spread over n/10) against n, on logarithmic axes from n = 10 to 2^31.
 # The curve is the closed-form tally at 400 logarithmically spaced points from 10 to 2^31,
 # rounded to whole n (BUILD/tools/spread_at); the marked points are the records that
-# BUILD/tools/spread_records walks draw by draw over the whole domain. The same build gives the
-# same bytes.
+# BUILD/tools/spread_records walks draw by draw over the whole domain. The data of both are
+# written beside the picture (OUTPUT.records.tsv, OUTPUT.sampled.tsv, for OUTPUT.svg): the same
+# build gives the same data, and with the same gnuplot the same picture, byte for byte.
+# Needs gnuplot (Debian: gnuplot-nox).
 # Usage: docs/spread.sh [build directory] [output file]   (defaults: build docs/spread.svg)
 set -euo pipefail
 export LC_ALL=C  # gnuplot and awk write numbers with a decimal point
@@ -14,23 +16,21 @@ output=${2:-docs/spread.svg}
 for tool in spread_records spread_at; do
   [[ -x $build/tools/$tool ]] || { echo "no $build/tools/$tool: build first (cmake --build $build)" >&2; exit 2; }
 done
-if ! command -v gnuplot >/dev/null; then
-  echo "== installing gnuplot-nox" >&2
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gnuplot-nox >&2
-fi
+command -v gnuplot >/dev/null ||
+  { echo "no gnuplot: install it first (Debian: apt-get install gnuplot-nox, as root)" >&2; exit 2; }
+data=${output%.svg}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
-"$build/tools/spread_records" >"$work/records.tsv"
+"$build/tools/spread_records" >"$data.records.tsv"
 # Rounded with %.0f of a whole value, not %d, which some awks (mawk) cap at 2^31 - 1.
 awk 'BEGIN { last = 2147483648; for (k = 0; k < 400; k++) printf "%.0f\n", int(10 * (last / 10) ^ (k / 399) + 0.5) }' |
-  uniq | "$build/tools/spread_at" >"$work/sampled.tsv"
+  uniq | "$build/tools/spread_at" >"$data.sampled.tsv"
 # A spread of 0 has no place on a logarithmic axis: those n are left out of the curve.
-awk -F '\t' '$2 > 0 { print $1, $2, $2 / ($1 / 10) }' "$work/sampled.tsv" >"$work/curve.dat"
-awk -F '\t' 'NR > 1 { print $1, $2, $2 / ($1 / 10) }' "$work/records.tsv" >"$work/records.dat"
+awk -F '\t' '$2 > 0 { print $1, $2, $2 / ($1 / 10) }' "$data.sampled.tsv" >"$work/curve.dat"
+awk -F '\t' 'NR > 1 { print $1, $2, $2 / ($1 / 10) }' "$data.records.tsv" >"$work/records.dat"
 
 gnuplot <<GNUPLOT
 set terminal svg size 800,640 fixed enhanced font "sans,12" background "white"
@@ -58,4 +58,4 @@ plot "$work/curve.dat" using 1:3 with linespoints pointtype 7 pointsize 0.3 line
      "$work/records.dat" using 1:3 with points pointtype 6 pointsize 1.2 linewidth 2 linecolor rgb "#c0392b" title "at the records"
 unset multiplot
 GNUPLOT
-echo "wrote $output"
+echo "wrote $output, $data.records.tsv and $data.sampled.tsv"

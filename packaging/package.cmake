@@ -16,9 +16,8 @@ if(WIN32)
   install(FILES LICENSE README.md DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
-  set(CPACK_SOURCE_GENERATOR TGZ)
-  set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
   include(CPack)
+  include(packaging/source_tarball.cmake)
   return()
 endif()
 
@@ -104,19 +103,30 @@ else()
   # library of GCC 11 on for std::to_chars of a double.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 11)")
 endif()
+# A cross build packages for its target, or not at all: dpkg-shlibdeps knows only this machine's
+# libraries, so the fixed Depends above apply.
+if(CMAKE_CROSSCOMPILING)
+  if(hashspread_debian_architecture)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${hashspread_debian_architecture})
+  else()
+    set(CPACK_HASHSPREAD_REFUSAL "a cross build for ${CMAKE_SYSTEM_PROCESSOR} names no Debian "
+                                 "architecture (hashspread_debian_architecture in its toolchain file)")
+    set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/refuse_package.cmake")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 11)")
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 
-# The source tarball: hashspread-VERSION/ with the tracked files, and nothing built, cached or
-# from git. The patterns are anchored at the source folder, which may itself lie under a
-# folder named build.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
-string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_pattern "${PROJECT_SOURCE_DIR}")
-set(CPACK_SOURCE_IGNORE_FILES
-    "^${source_pattern}/\\.git(/|$)"
-    "^${source_pattern}/build(-[^/]*)?/"
-    "^${source_pattern}/\\.cache/"
-    "~$"
-    "\\.sw[op]$")
+# Made again by dpkg-deb, with the modes, sizes and order that do not depend on the builder.
+find_program(DPKG_DEB dpkg-deb)
+if(DPKG_DEB)
+  set(CPACK_HASHSPREAD_DPKG_DEB "${DPKG_DEB}")
+  set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/debian_package.cmake")
+else()
+  message(WARNING "dpkg-deb not found: the Debian package is CPack's own, whose Installed-Size "
+                  "and modes depend on the file system and the umask")
+endif()
 include(CPack)
+include(packaging/source_tarball.cmake)

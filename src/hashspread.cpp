@@ -165,7 +165,7 @@ void line_hash(double n) {
 // The prompt loop. Left out where the tests and benchmarks link the tally and report alone.
 namespace {
 
-enum class read_status { number, not_a_number, end_of_input, read_error };
+enum class read_status : std::uint8_t { number, not_a_number, end_of_input, read_error };
 
 struct read_result {
   read_status status;

@@ -64,6 +64,17 @@ grep -q '^ -- A Packager <a@example.org>  Tue, 22 Dec 2026 07:05:00 +0000$' "$wo
 expect_refused '## 1.0.1 (2026-12-22)\n\n- b\n\n## 1.0.0 (2026-12-22)\n\n- a\n' 1.0.1 \
   "1.0.0 is not older than 1.0.1 above it" "two entries of the same date"
 
+# A date or time that does not exist stops the build; 29 February of a leap year does not.
+for heading in "2026-00-10" "2026-13-01" "2026-02-30" "2027-02-29" "2100-02-29" "2026-04-31" \
+               "2026-12-00" "2026-12-22 29:00" "2026-12-22 24:00"; do
+  expect_refused "## 1.0.0 ($heading)\\n\\n- a\\n" 1.0.0 "no such date or time: ## 1.0.0 ($heading)" \
+    "the date $heading"
+done
+printf '## 1.0.0 (2028-02-29 23:59)\n\n- a\n' >"$work/leap.md"
+make_changelog "$work/leap.md" 1.0.0 || { echo "29 February 2028 refused:"; cat "$work/log"; exit 1; }
+grep -q '^ -- A Packager <a@example.org>  Tue, 29 Feb 2028 23:59:00 +0000$' "$work/out" ||
+  { echo "29 February 2028 came out as:"; cat "$work/out"; exit 1; }
+
 # A [ without its ] once joined its line to the next; brackets that pair and semicolons pass.
 expect_refused '## 1.0.0 (2026-12-22)\n\n- see [the list\n- next\n' 1.0.0 \
   "without its pair: - see [the list" "a line with a [ and no ]"

@@ -266,9 +266,20 @@ program_command::program_command(const launch_options& options) {
     words_.emplace_back(emulator.substr(at, end - at));
     at = end + 1;
   }
+  // Under an emulator the entries are the emulated program's alone (qemu-user's -E), so that
+  // the emulator itself does not, say, preload a library built for the target.
+  const bool emulated = !words_.empty();
+  if (emulated) {
+    for (const std::string& entry : added) {
+      words_.insert(words_.end(), {"-E", entry});
+    }
+  }
   words_.push_back(options.program);
   words_.insert(words_.end(), options.arguments.begin(), options.arguments.end());
-  const auto replaced = [&added](std::string_view entry) {
+  const auto replaced = [&added, emulated](std::string_view entry) {
+    if (emulated) {
+      return false;
+    }
     const std::string_view name = entry.substr(0, entry.find('='));
     return std::any_of(added.begin(), added.end(), [name](std::string_view other) {
       return other.substr(0, other.find('=')) == name;
@@ -279,7 +290,9 @@ program_command::program_command(const launch_options& options) {
       environment_.emplace_back(*entry);
     }
   }
-  environment_.insert(environment_.end(), added.begin(), added.end());
+  if (!emulated) {
+    environment_.insert(environment_.end(), added.begin(), added.end());
+  }
   for (std::string& word : words_) {
     arguments_.push_back(word.data());
   }

@@ -273,14 +273,17 @@ void PrintTo(const stdio_fault_case& c, std::ostream* out) { *out << c.name; }
 class one_failing_stdio_call : public testing::TestWithParam<stdio_fault_case> {};
 
 TEST_P(one_failing_stdio_call, ends_the_program_with_status_1_and_nothing_more) {
-#ifndef HASHSPREAD_FAILING_STDIO_LIBRARY
+#ifndef HASHSPREAD_FAILING_STDIO_NAME
   GTEST_SKIP() << (platform_is_windows
                        ? "Windows has no preloaded libraries"
                        : "the sanitizer build cannot take a preloaded library: the sanitizers' "
                          "runtime must be the first library loaded");
 #else
   const stdio_fault_case& c = GetParam();
-  child_process child({.environment = {"LD_PRELOAD=" HASHSPREAD_FAILING_STDIO_LIBRARY,
+  // LD_PRELOAD splits its list at blanks: the library is named alone and found on the library
+  // path, so that its folder may hold any character.
+  child_process child({.environment = {"LD_PRELOAD=" HASHSPREAD_FAILING_STDIO_NAME,
+                                       "LD_LIBRARY_PATH=" HASHSPREAD_FAILING_STDIO_FOLDER,
                                        std::string(c.variable) + "=" + std::to_string(c.at)}});
   child.send(c.input);
   const exit_report exit = child.wait_for_exit(10s);
@@ -288,6 +291,7 @@ TEST_P(one_failing_stdio_call, ends_the_program_with_status_1_and_nothing_more) 
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, 1);
   EXPECT_EQ(child.output(), c.output);
+  EXPECT_EQ(child.errors(), "");
 #endif
 }
 

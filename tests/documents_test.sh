@@ -6,7 +6,7 @@
 set -euo pipefail
 failures=0
 for document in "$@"; do
-  if grep -n $'\u2212[0-9]' "$document"; then
+  if grep -n $'\342\210\222[0-9]' "$document"; then
     echo "$document writes a typographic minus before a digit (above)"; failures=$((failures + 1))
   fi
 done

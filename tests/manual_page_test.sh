@@ -23,6 +23,6 @@ for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES NOTES; do
 done
 grep -q 'please input n:' <<<"$rendered" || { echo "the prompt is not shown"; exit 1; }
 # A number a user may type must show the ASCII hyphen-minus, not the minus sign U+2212.
-if grep $'\u2212[0-9]' <<<"$rendered"; then echo "a typographic minus before a digit (above)"; exit 1; fi
+if grep $'\342\210\222[0-9]' <<<"$rendered"; then echo "a typographic minus before a digit (above)"; exit 1; fi
 grep -q "hashspread $version" <<<"$rendered" || { echo "the footer does not name version $version"; exit 1; }
 echo "manual page renders cleanly"

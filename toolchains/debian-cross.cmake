@@ -1,8 +1,10 @@
 # Shared by the toolchain files beside it: Debian's cross compiler for `hashspread_triplet`, its
 # sysroot, and qemu-user to run the programs of the build (tests included) on this machine.
-# Each file sets hashspread_triplet, hashspread_processor and hashspread_qemu, then includes this.
+# Each file sets hashspread_triplet, hashspread_processor, hashspread_debian_architecture (what
+# its packages are made for) and hashspread_qemu, then includes this.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${hashspread_processor})
+set(CMAKE_C_COMPILER ${hashspread_triplet}-gcc)  # GoogleTest's own checks are in C
 set(CMAKE_CXX_COMPILER ${hashspread_triplet}-g++)
 
 set(hashspread_sysroot /usr/${hashspread_triplet})

@@ -2,6 +2,7 @@
 set(hashspread_triplet i686-linux-gnu)
 set(hashspread_processor i686)
 set(hashspread_qemu qemu-i386)
+set(hashspread_debian_architecture i386)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
 
 # qemu-i386 7.2, Debian 12's, runs the child of fork() and new threads astray in a dynamically
