@@ -96,15 +96,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 option(HASHSPREAD_SHLIBDEPS "Let dpkg-shlibdeps name the package's dependencies where it is there"
        ON)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS AND HASHSPREAD_SHLIBDEPS)
+# dpkg-shlibdeps knows only this machine's libraries, so a cross build takes the fixed Depends.
+if(DPKG_SHLIBDEPS AND HASHSPREAD_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   # What dpkg-shlibdeps finds on Debian 12 for a build by g++ 12: the C library, and the C++
   # library of GCC 11 on for std::to_chars of a double.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 11)")
 endif()
-# A cross build packages for its target, or not at all: dpkg-shlibdeps knows only this machine's
-# libraries, so the fixed Depends above apply.
+# A cross build packages for its target, or not at all.
 if(CMAKE_CROSSCOMPILING)
   if(hashspread_debian_architecture)
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${hashspread_debian_architecture})
@@ -113,8 +113,6 @@ if(CMAKE_CROSSCOMPILING)
                                  "architecture (hashspread_debian_architecture in its toolchain file)")
     set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/refuse_package.cmake")
   endif()
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 11)")
 endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -2,27 +2,22 @@
 # Writes the source tarball: PREFIX/ and below it, from a git checkout, exactly the files git
 # tracks (as they are in the working tree), whatever else lies in the folder; outside git (an
 # unpacked tarball, say) every file but build folders (build/, build-*/), .git/, .cache/ and
-# editor backups (*~, *.swp, *.swo). Entries are sorted by name, owned by root, dated
-# SOURCE_DATE_EPOCH (else the last commit's time, else the newest release's date in
-# CHANGELOG.md) and given the mode of their kind (0644, or 0755 for programs), so that the same
-# sources give the same bytes, wherever and by whomever they are packed. Needs GNU tar and gzip.
+# editor backups (*~, *.swp, *.swo). Entries are sorted by name, owned by root, dated as
+# source_date_epoch.sh says (SOURCE_DATE_EPOCH, else the last commit's, else the newest
+# release's time in CHANGELOG.md) and given the mode of their kind (0644, or 0755 for
+# programs), so that the same sources give the same bytes, wherever and by whomever they are
+# packed. Needs GNU tar and gzip.
 # Usage: source_tarball.sh SOURCE_FOLDER OUTPUT.tar.gz PREFIX
 set -euo pipefail
 source=$1 output=$2 prefix=$3
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$source"
 
 in_git=false
 if top=$(git rev-parse --show-toplevel 2>/dev/null) && [[ $(cd "$top" && pwd -P) == "$(pwd -P)" ]]; then
   in_git=true
 fi
-epoch=${SOURCE_DATE_EPOCH:-}
-if [[ -z $epoch ]] && $in_git; then
-  epoch=$(git log -1 --format=%ct 2>/dev/null || true)
-fi
-if [[ -z $epoch ]]; then
-  released=$(sed -n 's/^## [^ ]* (\([0-9-]*\( [0-9:]*\)\{0,1\}\))$/\1 UTC/p' CHANGELOG.md | head -n 1)
-  epoch=$(date -ud "$released" +%s)
-fi
+epoch=$(bash "$here/source_date_epoch.sh" .)
 
 list_files() {  # NUL-separated names relative to the source folder
   if $in_git; then

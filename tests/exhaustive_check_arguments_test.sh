@@ -42,6 +42,7 @@ check 2 "expected no arguments or two" 5
 check 2 "expected no arguments or two" 1 2 3
 check 2 "usage: exhaustive_check" x 5
 check 0 "usage: exhaustive_check" --help
+check 0 "usage: exhaustive_check" -h
 check 0 "checked 1 n from 7 to 7" 7 7
 check 0 "every tally matched" 0 1000
 

@@ -180,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     tools, lost_output,
     testing::Values(lost_output_case{"spread_records_table", SPREAD_RECORDS_PROGRAM, {"100"}, ""},
                     lost_output_case{"spread_records_help", SPREAD_RECORDS_PROGRAM, {"--help"}, ""},
+                    lost_output_case{
+                        "spread_records_short_help", SPREAD_RECORDS_PROGRAM, {"-h"}, ""},
                     lost_output_case{"spread_at_rows", SPREAD_AT_PROGRAM, {}, "5\n7\n"}),
     [](const testing::TestParamInfo<lost_output_case>& info) { return info.param.name; });
 

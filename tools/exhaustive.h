@@ -8,9 +8,6 @@
 
 #include "hashspread.h"
 
-// Every distinct tally: n = 0 … 2^31 (any larger n makes 2^31 draws as well).
-inline constexpr std::uint64_t largest_checked_n = std::uint64_t{1} << 31;
-
 struct exhaustive_result {
   std::uint64_t checked = 0;                    // how many n were compared
   std::uint64_t mismatches = 0;                 // how many of them differed
@@ -29,7 +26,7 @@ inline constexpr std::uint64_t parts_per_thread = 8;
 std::uint64_t part_size(std::uint64_t first, std::uint64_t last, unsigned threads);
 
 // Compares `tally_to_check` with the reference at every n from `first` to `last` inclusive
-// (last at most largest_checked_n). The reference is walked draw by draw from 0 to `first` once;
+// (last at most 2^31). The reference is walked draw by draw from 0 to `first` once;
 // the range is then cut into parts that `threads` threads take in order, each walking its own
 // copy of that reference forward, so no part relies on the tally it checks. `progress`, if
 // given, is called on the calling thread about every `progress_interval` and once at the end

@@ -31,8 +31,8 @@ int refuse(const char* message, std::string_view argument = "") {
 
 int main(int argc, char** argv) {
   std::uint64_t first = 0;
-  std::uint64_t last = largest_checked_n;
-  if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
+  std::uint64_t last = whole_domain;
+  if (argc == 2 && is_help_option(argv[1])) {
     std::fputs(usage, stdout);
     return status_after_output("exhaustive_check", 0);
   }
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (!high) {
       return refuse("LAST is not a whole number: ", argv[2]);
     }
-    if (*high > largest_checked_n) {
+    if (*high > whole_domain) {
       return refuse("LAST is above 2147483648: ", argv[2]);
     }
     if (*low > *high) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::uint64_t whole_domain = std::uint64_t{1} << 31;
-
 // The next line as a number up to whole_domain, read one character at a time, so that a line of
 // any length is judged whole: nullopt for anything else (an empty line, a sign, a blank, a
 // letter, a number past the domain). `ended` is set at the end of input, before any character.

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::uint64_t whole_domain = std::uint64_t{1} << 31;
-
 constexpr const char* usage =
     "usage: spread_records [LAST]\n"
     "Makes the draws 0 ... LAST-1 one by one and prints each n at which the spread (the fullest\n"
@@ -46,7 +44,7 @@ int main(int argc, char** argv) {
   std::uint64_t last = whole_domain;
   if (argc == 2) {
     const std::string_view argument = argv[1];
-    if (argument == "-h" || argument == "--help") {
+    if (is_help_option(argument)) {
       std::fputs(usage, stdout);
       return status_after_output("spread_records", 0);
     }

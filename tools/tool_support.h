@@ -1,6 +1,7 @@
-// What the tools (exhaustive_check, spread_records, spread_at) share: reading a whole-number
-// argument, refusing one with a message and the usage, a status that tells when standard output
-// was lost, showing progress on a terminal, and the spread of a tally.
+// What the tools (exhaustive_check, spread_records, spread_at) share: the domain of n, the help
+// option, reading a whole-number argument, refusing one with a message and the usage, a status
+// that tells when standard output was lost, showing progress on a terminal, and the spread of a
+// tally.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,14 @@
 #include <string_view>
 
 #include "hashspread.h"
+
+// n = 0 … 2^31 hold every distinct tally: any larger n makes 2^31 draws as well.
+inline constexpr std::uint64_t whole_domain = std::uint64_t{1} << 31;
+
+// Whether an argument asks for the usage.
+inline bool is_help_option(std::string_view argument) {
+  return argument == "-h" || argument == "--help";
+}
 
 // A whole decimal number and nothing else; nullopt for anything that is not one. A number
 // beyond 64 bits saturates, so that callers refuse it as too large, like any other.
