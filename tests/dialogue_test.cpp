@@ -295,8 +295,6 @@ TEST_P(one_failing_stdio_call, ends_the_program_with_status_1_and_nothing_more) 
 #endif
 }
 
-const std::string report_25_and_prompt = report_25 + p;
-
 INSTANTIATE_TEST_SUITE_P(
     writes_and_reads, one_failing_stdio_call,
     testing::Values(
@@ -312,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         stdio_fault_case{"read_inside_a_number", "HASHSPREAD_FAILING_READ", 3, "25\n7\n", p},
         stdio_fault_case{"read_before_a_number", "HASHSPREAD_FAILING_READ", 1, "25\n7\n", p},
         stdio_fault_case{"read_after_an_answer", "HASHSPREAD_FAILING_READ", 4, "25\n7\n",
-                         p + report_25_and_prompt}),
+                         p + report_25 + p}),
     [](const testing::TestParamInfo<stdio_fault_case>& info) { return info.param.name; });
 
 // Each line must reach a pipe at once, not when a buffer fills or the program ends.
