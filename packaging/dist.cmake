@@ -1,0 +1,28 @@
+# The dist target's work: git archive of the last commit, refused where the sources are not the
+# top of a git checkout of their own (an unpacked tarball inside another checkout would
+# otherwise pack that checkout's commit).
+# cmake -DGIT=git -DSOURCE=folder -DOUTPUT=file.tar.gz -DPREFIX=name/ -P dist.cmake
+if(NOT GIT)
+  message(FATAL_ERROR "dist needs git, and a git checkout of the sources")
+endif()
+execute_process(COMMAND "${GIT}" -C "${SOURCE}" rev-parse --show-toplevel
+                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status
+                ERROR_QUIET)
+if(status EQUAL 0)
+  file(REAL_PATH "${top}" top)
+  file(REAL_PATH "${SOURCE}" source)
+endif()
+if(NOT status EQUAL 0 OR NOT top STREQUAL source)
+  message(FATAL_ERROR "dist packs a git commit, and ${SOURCE} is not a git checkout of its own")
+endif()
+execute_process(COMMAND "${GIT}" -C "${SOURCE}" status --porcelain --untracked-files=no
+                OUTPUT_VARIABLE changes)
+if(NOT changes STREQUAL "")
+  message(WARNING "the tarball holds the last commit; changes not committed are not in it")
+endif()
+execute_process(COMMAND "${GIT}" -C "${SOURCE}" archive --format=tar.gz "--prefix=${PREFIX}"
+                        "--output=${OUTPUT}" HEAD
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "git archive failed")
+endif()

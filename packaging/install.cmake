@@ -1,0 +1,32 @@
+# What `cmake --install` puts where, the Windows archive (cpack -G ZIP) and the source tarball
+# (the dist target). The Debian package is made from debian/ by dpkg-buildpackage, which runs
+# this install into the package's tree.
+include(GNUInstallDirs)
+
+# The manual page, with the project's version in its footer; its test renders it everywhere.
+configure_file(src/hashspread.1.in ${PROJECT_BINARY_DIR}/hashspread.1 @ONLY)
+
+if(WIN32)
+  # hashspread.exe, which needs no DLL beside it, with LICENSE and the README, in
+  # hashspread-VERSION-win64.zip.
+  install(TARGETS hashspread RUNTIME DESTINATION .)
+  install(FILES LICENSE README.md DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+  set(CPACK_SOURCE_GENERATOR "")
+  include(CPack)
+else()
+  install(TARGETS hashspread RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/hashspread.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# build/hashspread-VERSION.tar.gz: the last commit's tracked files under hashspread-VERSION/,
+# packed by git archive, dated by the commit, the same bytes each time.
+find_package(Git QUIET)
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} "-DGIT=${GIT_EXECUTABLE}" "-DSOURCE=${PROJECT_SOURCE_DIR}"
+          "-DOUTPUT=${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz"
+          "-DPREFIX=${PROJECT_NAME}-${PROJECT_VERSION}/" -P ${PROJECT_SOURCE_DIR}/packaging/dist.cmake
+  COMMENT "Packing ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz with git archive"
+  VERBATIM)
