@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         dialogue_case{"largest_n", "2147483647\n", p + report_2147483647 + p, 0},
         dialogue_case{"zero", "0\n", p + empty_report + p, 0},
         dialogue_case{"negative", "-5\n", p + empty_report + p, 0},
+        dialogue_case{"minus_zero", "-0\n", p + empty_report + p, 0},
         dialogue_case{"smallest_n", "-2147483648\n", p + empty_report + p, 0},
         dialogue_case{"plus_sign", "+12\n", p + report_12 + p, 0},
         dialogue_case{"leading_zeros_stay_in_range", "0000000000000000000025\n", p + report_25 + p,
@@ -191,6 +192,21 @@ TEST(unreadable_input, a_closed_input_ends_the_program_with_status_1) {
   EXPECT_EQ(exit.status, 1);
 }
 
+#ifdef HASHSPREAD_FAILING_STDIO_NAME
+// The environment that preloads failing_stdio.cpp's library with its one setting. LD_PRELOAD
+// splits its list at blanks: the library is named alone and found on the library path, so
+// that its folder may hold any character.
+std::vector<std::string> preloading_failing_stdio(const std::string& setting) {
+  return {"LD_PRELOAD=" HASHSPREAD_FAILING_STDIO_NAME,
+          "LD_LIBRARY_PATH=" HASHSPREAD_FAILING_STDIO_FOLDER, setting};
+}
+#else
+constexpr const char* no_preloading =
+    platform_is_windows ? "Windows has no preloaded libraries"
+                        : "the sanitizer build cannot take a preloaded library: the sanitizers' "
+                          "runtime must be the first library loaded";
+#endif
+
 // Standard output fails from the first prompt on. With a number waiting and the input left
 // open, a program that went on reading would block or answer, and never end with status 1 by
 // itself; at the end of input it would end with status 0.
@@ -199,6 +215,7 @@ struct unwritable_case {
   output_sink output;
   bool ignore_sigpipe;
   bool number_waiting;
+  bool line_buffered;  // stdout line-buffered by the preloaded library, as stdbuf -oL makes it
 };
 
 void PrintTo(const unwritable_case& c, std::ostream* out) { *out << c.name; }
@@ -210,7 +227,16 @@ TEST_P(unwritable_output, ends_the_program_with_status_1_before_it_reads) {
   if (platform_is_windows && c.output == output_sink::full_device) {
     GTEST_SKIP() << "Windows has no device whose writes fail, like /dev/full";
   }
-  child_process child({.output = c.output, .ignore_sigpipe = c.ignore_sigpipe});
+  std::vector<std::string> environment;
+  if (c.line_buffered) {
+#ifdef HASHSPREAD_FAILING_STDIO_NAME
+    environment = preloading_failing_stdio("HASHSPREAD_LINE_BUFFERED=1");
+#else
+    GTEST_SKIP() << no_preloading;
+#endif
+  }
+  child_process child(
+      {.output = c.output, .ignore_sigpipe = c.ignore_sigpipe, .environment = environment});
   if (c.number_waiting) {
     child.send("25\n");
   } else {
@@ -223,18 +249,21 @@ TEST_P(unwritable_output, ends_the_program_with_status_1_before_it_reads) {
   EXPECT_EQ(child.errors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(sinks, unwritable_output,
-                         testing::Values(unwritable_case{"full_device_with_a_number_waiting",
-                                                         output_sink::full_device, false, true},
-                                         unwritable_case{"full_device_at_the_end_of_input",
-                                                         output_sink::full_device, false, false},
-                                         unwritable_case{"pipe_nobody_reads_with_a_number_waiting",
-                                                         output_sink::broken_pipe, true, true},
-                                         unwritable_case{"pipe_nobody_reads_at_the_end_of_input",
-                                                         output_sink::broken_pipe, true, false}),
-                         [](const testing::TestParamInfo<unwritable_case>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    sinks, unwritable_output,
+    testing::Values(unwritable_case{"full_device_with_a_number_waiting", output_sink::full_device,
+                                    false, true, false},
+                    unwritable_case{"full_device_at_the_end_of_input", output_sink::full_device,
+                                    false, false, false},
+                    unwritable_case{"line_buffered_full_device_with_a_number_waiting",
+                                    output_sink::full_device, false, true, true},
+                    unwritable_case{"line_buffered_full_device_at_the_end_of_input",
+                                    output_sink::full_device, false, false, true},
+                    unwritable_case{"pipe_nobody_reads_with_a_number_waiting",
+                                    output_sink::broken_pipe, true, true, false},
+                    unwritable_case{"pipe_nobody_reads_at_the_end_of_input",
+                                    output_sink::broken_pipe, true, false, false}),
+    [](const testing::TestParamInfo<unwritable_case>& info) { return info.param.name; });
 
 TEST(unwritable_output_by_default, a_pipe_nobody_reads_raises_sigpipe) {
 #ifdef _WIN32
@@ -274,17 +303,11 @@ class one_failing_stdio_call : public testing::TestWithParam<stdio_fault_case> {
 
 TEST_P(one_failing_stdio_call, ends_the_program_with_status_1_and_nothing_more) {
 #ifndef HASHSPREAD_FAILING_STDIO_NAME
-  GTEST_SKIP() << (platform_is_windows
-                       ? "Windows has no preloaded libraries"
-                       : "the sanitizer build cannot take a preloaded library: the sanitizers' "
-                         "runtime must be the first library loaded");
+  GTEST_SKIP() << no_preloading;
 #else
   const stdio_fault_case& c = GetParam();
-  // LD_PRELOAD splits its list at blanks: the library is named alone and found on the library
-  // path, so that its folder may hold any character.
-  child_process child({.environment = {"LD_PRELOAD=" HASHSPREAD_FAILING_STDIO_NAME,
-                                       "LD_LIBRARY_PATH=" HASHSPREAD_FAILING_STDIO_FOLDER,
-                                       std::string(c.variable) + "=" + std::to_string(c.at)}});
+  child_process child({.environment = preloading_failing_stdio(std::string(c.variable) + "=" +
+                                                               std::to_string(c.at))});
   child.send(c.input);
   const exit_report exit = child.wait_for_exit(10s);
   ASSERT_TRUE(exit.finished) << "still reading after the failed call";

@@ -2,7 +2,9 @@
 // full disk, or one read of standard input fails as on a failing disk or a terminal that hung up,
 // while the lines and bytes around it pass.
 // HASHSPREAD_FAILING_FLUSH=K picks the K-th flush of stdout (the first prompt is the first);
-// HASHSPREAD_FAILING_READ=K the K-th character read from stdin.
+// HASHSPREAD_FAILING_READ=K the K-th character read from stdin. HASHSPREAD_LINE_BUFFERED=1 makes
+// stdout line-buffered, as `stdbuf -oL` does: each fwrite of a line then writes it itself, and a
+// failed write shows in what fwrite returns while the fflush after it succeeds.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio_ext.h>
@@ -45,6 +47,13 @@ int with_descriptor_on(int fd, const char* path, int flags, int (*call)(std::FIL
   ::close(failing);
   ::close(saved);
   return result;
+}
+
+// Before main, as stdbuf's own preloaded library does it.
+[[gnu::constructor]] void choose_buffering() {
+  if (chosen("HASHSPREAD_LINE_BUFFERED") == 1) {
+    static_cast<void>(std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ));
+  }
 }
 
 }  // namespace

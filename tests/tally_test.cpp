@@ -1,6 +1,12 @@
 // The tally and the report, called directly, against the draw-by-draw reference.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -253,6 +259,11 @@ TEST(write_number_line, writes_what_a_stream_writes_for_the_values_that_matter) 
   for (const double value : values) {
     EXPECT_EQ(line_of(value), stream_line_of(value)) << "value " << value;
   }
+  // The longest texts, 13 characters, are negative: the least subnormal and the extremes.
+  for (const double value : {-5e-324, -2.22507e-308, -1.79769e+308, -1.23457e-100}) {
+    EXPECT_EQ(line_of(value), stream_line_of(value)) << "value " << value;
+    EXPECT_EQ(line_of(value).size(), 14U) << "value " << value;
+  }
 }
 
 TEST(write_number_line, spells_a_nan_as_the_platform_stream_does) {
@@ -293,6 +304,44 @@ TEST(write_number_line, writes_what_a_stream_writes_across_counts_and_shares) {
     }
   }
   EXPECT_EQ(differences, 0);
+}
+
+// However many lines fit, write_report stops at the first that cannot be written, count or
+// share, and says so. The file is allowed just the lines before it (RLIMIT_FSIZE, with SIGXFSZ
+// ignored, so that the write fails with EFBIG instead of ending the process).
+TEST(write_report, stops_at_the_first_line_that_cannot_be_written_and_says_so) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit on a file's size to make one write fail";
+#else
+  std::FILE* whole_file = std::tmpfile();
+  ASSERT_NE(whole_file, nullptr);
+  ASSERT_TRUE(write_report(tally(25), whole_file));
+  const std::string whole = contents_of(whole_file);
+  std::fclose(whole_file);
+  ASSERT_EQ(line_count(whole), 20);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous_action = std::signal(SIGXFSZ, SIG_IGN);
+  std::size_t allowed = 0;  // the bytes of the lines before the one that fails
+  for (int fitting = 0; fitting < 20; ++fitting) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    rlimit limited = saved;
+    limited.rlim_cur = allowed;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written = write_report(tally(25), file);
+    struct stat status {};
+    const int stat_result = ::fstat(::fileno(file), &status);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(written) << "line " << fitting + 1 << " could not be written";
+    ASSERT_EQ(stat_result, 0);
+    EXPECT_EQ(static_cast<std::size_t>(status.st_size), allowed) << "line " << fitting + 1;
+    std::fclose(file);
+    allowed = whole.find('\n', allowed) + 1;
+  }
+  std::signal(SIGXFSZ, previous_action);
+#endif
 }
 
 TEST(write_report, reports_a_failed_write) {
