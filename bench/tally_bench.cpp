@@ -20,7 +20,7 @@ const std::vector<std::int64_t> sizes = {10, 1000, 1000000, 100000000, 100000000
 class discarded_output {
  public:
   discarded_output() : file_(std::fopen("/dev/null", "w")) {}
-  ~discarded_output() { std::fclose(file_); }
+  ~discarded_output() { static_cast<void>(std::fclose(file_)); }  // /dev/null: nothing is lost
   discarded_output(const discarded_output&) = delete;
   discarded_output& operator=(const discarded_output&) = delete;
   std::FILE* get() const { return file_; }
@@ -43,7 +43,10 @@ void hashspread_answer(benchmark::State& state) {
   for (auto _ : state) {
     bucket_counts counts = tally(draws_for(n));
     benchmark::DoNotOptimize(counts);
-    write_report(counts, out.get());
+    if (!write_report(counts, out.get())) {
+      state.SkipWithError("the report could not be written");
+      break;
+    }
   }
 }
 
@@ -53,7 +56,10 @@ void draw_by_draw_answer(benchmark::State& state) {
   for (auto _ : state) {
     bucket_counts counts = draw_by_draw_tally(n);
     benchmark::DoNotOptimize(counts);
-    write_report(counts, out.get());
+    if (!write_report(counts, out.get())) {
+      state.SkipWithError("the report could not be written");
+      break;
+    }
   }
 }
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -34,13 +33,12 @@ bool read_whole_file(const char* path, std::string& text) {
 int main(int argc, char** argv) {
   std::string text;
   if (argc != 2 || !read_whole_file(argv[1], text)) {
-    std::fprintf(stderr, "usage: write_lines FILE (a readable file)\n");
+    static_cast<void>(std::fputs("usage: write_lines FILE (a readable file)\n", stderr));
     return 2;
   }
   for (std::size_t at = 0; at < text.size();) {
-    const char* end =
-        static_cast<const char*>(std::memchr(text.data() + at, '\n', text.size() - at));
-    const std::size_t length = end == nullptr ? text.size() - at : end + 1 - (text.data() + at);
+    const std::size_t end = text.find('\n', at);
+    const std::size_t length = end == std::string::npos ? text.size() - at : end + 1 - at;
     if (::write(STDOUT_FILENO, text.data() + at, length) != static_cast<ssize_t>(length)) {
       return 1;
     }

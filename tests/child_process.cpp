@@ -79,7 +79,7 @@ void place(int fd, int target) {
 
 child_process::child_process(const launch_options& options) {
   // The test itself must survive writing to a program that has already gone.
-  ::signal(SIGPIPE, SIG_IGN);
+  static_cast<void>(::signal(SIGPIPE, SIG_IGN));  // cannot fail for a valid signal
 
   int child_input = -1;
   switch (options.input) {
@@ -124,12 +124,12 @@ child_process::child_process(const launch_options& options) {
     throw std::runtime_error("fork failed");
   }
   if (pid_ == 0) {
-    const int input = lift(child_input);
-    const int output = lift(child_output);
-    const int errors = lift(error_ends.write);
-    place(input, STDIN_FILENO);
-    place(output, STDOUT_FILENO);
-    place(errors, STDERR_FILENO);
+    const int input_fd = lift(child_input);
+    const int output_fd = lift(child_output);
+    const int errors_fd = lift(error_ends.write);
+    place(input_fd, STDIN_FILENO);
+    place(output_fd, STDOUT_FILENO);
+    place(errors_fd, STDERR_FILENO);
     command.become_program(options.ignore_sigpipe);
   }
   if (child_input >= 0) {
@@ -261,6 +261,7 @@ program_command::program_command(const launch_options& options) {
   // A build for another processor runs its programs through an emulator, given as its words
   // apart by |: they come first.
   const std::string_view emulator = HASHSPREAD_EMULATOR;
+  // cppcheck-suppress unsignedLessThanZero ; a native build has no emulator: its size is 0
   for (std::size_t at = 0; at < emulator.size();) {
     const std::size_t end = std::min(emulator.find('|', at), emulator.size());
     words_.emplace_back(emulator.substr(at, end - at));
@@ -304,11 +305,14 @@ program_command::program_command(const launch_options& options) {
 }
 
 void program_command::become_program(bool ignore_sigpipe) const {
-  ::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-  ::signal(SIGINT, SIG_DFL);
+  // None of these can fail for valid signals; nothing could be reported from here anyway.
+  static_cast<void>(::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL));
+  static_cast<void>(::signal(SIGINT, SIG_DFL));
   sigset_t none;
   sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // The test may have started threads before it forked, and sigprocmask is unspecified in a
+  // process with threads: pthread_sigmask sets this thread's mask, which the program inherits.
+  static_cast<void>(::pthread_sigmask(SIG_SETMASK, &none, nullptr));
   ::execve(arguments_.front(), arguments_.data(), variables_.data());
   ::_exit(127);
 }

@@ -1,11 +1,12 @@
-// child_process on Windows: CreateProcess with pipes for the three standard handles, and one
-// thread for each output pipe, so that neither side can block the other.
+// child_process on Windows: CreateProcessW with pipes for the three standard handles, and one
+// thread for each output pipe, so that neither side can block the other. Paths, arguments and
+// the environment are UTF-8 here and UTF-16 for Windows, so that a path may hold any letter.
 #include <windows.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
+#include <cwchar>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -15,6 +16,26 @@
 namespace {
 
 using clock_type = std::chrono::steady_clock;
+
+// The exit code of a program that the test ends at a deadline: one no program here ends with
+// by itself, and such a program is reported as not finished, whatever its code.
+constexpr UINT killed_at_the_deadline = 0xDEAD;
+
+// UTF-8 as Windows' own UTF-16.
+std::wstring wide(std::string_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                       static_cast<int>(text.size()), nullptr, 0);
+  if (size <= 0) {
+    throw std::runtime_error("not UTF-8: " + std::string(text));
+  }
+  std::wstring converted(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                      converted.data(), size);
+  return converted;
+}
 
 struct pipe_ends {
   HANDLE read = nullptr;
@@ -58,27 +79,32 @@ std::string quoted(const std::string& word) {
 }
 
 // This process's environment with the NAME=value entries of `added` in place of any of the same
-// name, as the block CreateProcess takes; empty when nothing is added.
-std::string environment_block(const std::vector<std::string>& added) {
+// name, as the UTF-16 block CreateProcessW takes; empty when nothing is added.
+std::wstring environment_block(const std::vector<std::string>& added) {
   if (added.empty()) {
     return {};
   }
-  const auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
-  std::string block;
-  char* const inherited = GetEnvironmentStringsA();
-  for (const char* entry = inherited; *entry != '\0'; entry += std::strlen(entry) + 1) {
-    const bool replaced = std::any_of(added.begin(), added.end(), [&](const std::string& other) {
-      return name_of(other) == name_of(entry);
-    });
+  std::vector<std::wstring> entries;
+  entries.reserve(added.size());
+  for (const std::string& entry : added) {
+    entries.push_back(wide(entry));
+  }
+  const auto name_of = [](std::wstring_view entry) { return entry.substr(0, entry.find(L'=')); };
+  std::wstring block;
+  wchar_t* const inherited = GetEnvironmentStringsW();
+  for (const wchar_t* entry = inherited; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+    const bool replaced =
+        std::any_of(entries.begin(), entries.end(),
+                    [&](const std::wstring& other) { return name_of(other) == name_of(entry); });
     if (!replaced) {
-      block.append(entry).push_back('\0');
+      block.append(entry).push_back(L'\0');
     }
   }
-  FreeEnvironmentStringsA(inherited);
-  for (const std::string& entry : added) {
-    block.append(entry).push_back('\0');
+  FreeEnvironmentStringsW(inherited);
+  for (const std::wstring& entry : entries) {
+    block.append(entry).push_back(L'\0');
   }
-  return block + '\0';
+  return block + L'\0';
 }
 
 }  // namespace
@@ -92,6 +118,14 @@ struct child_process::windows_process {
   std::string errors;
   int open_outputs = 0;
   std::vector<std::thread> readers;
+  bool killed = false;  // ended by the test at a deadline, not by itself
+
+  void kill() {
+    if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) {
+      killed = true;
+      TerminateProcess(process.hProcess, killed_at_the_deadline);
+    }
+  }
 
   void read_until_closed(HANDLE from, std::string& into) {
     char buffer[65536];
@@ -118,7 +152,7 @@ child_process::child_process(const launch_options& options)
   if (options.input == input_source::directory || options.output == output_sink::full_device) {
     throw std::invalid_argument("Windows has no directory as input and no full device");
   }
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   HANDLE child_input = nullptr;  // none: a closed standard input
@@ -127,46 +161,45 @@ child_process::child_process(const launch_options& options)
     child_input = ends.read;
     process_->input = ends.write;
   }
-  const pipe_ends output = make_pipe(false);
-  HANDLE output_read = output.read;
+  const pipe_ends output_pipe = make_pipe(false);
+  HANDLE output_read = output_pipe.read;
   if (options.output == output_sink::broken_pipe) {
     close_handle(output_read);  // nobody will ever read: every write fails
   }
-  const pipe_ends errors = make_pipe(false);
+  const pipe_ends errors_pipe = make_pipe(false);
   startup.hStdInput = child_input;
-  startup.hStdOutput = output.write;
-  startup.hStdError = errors.write;
+  startup.hStdOutput = output_pipe.write;
+  startup.hStdError = errors_pipe.write;
 
   std::string command_line = quoted(options.program);
   for (const std::string& argument : options.arguments) {
     command_line += ' ' + quoted(argument);
   }
-  std::string environment = environment_block(options.environment);
-  const BOOL started = CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
-                                      environment.empty() ? nullptr : environment.data(), nullptr,
-                                      &startup, &process_->process);
-  HANDLE child_output = output.write;
-  HANDLE child_errors = errors.write;
+  std::wstring wide_command_line = wide(command_line);
+  std::wstring environment = environment_block(options.environment);
+  const BOOL started = CreateProcessW(
+      nullptr, wide_command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+      environment.empty() ? nullptr : environment.data(), nullptr, &startup, &process_->process);
+  HANDLE child_output = output_pipe.write;
+  HANDLE child_errors = errors_pipe.write;
   close_handle(child_input);
   close_handle(child_output);
   close_handle(child_errors);
   if (started == 0) {
     close_handle(output_read);
-    CloseHandle(errors.read);
+    CloseHandle(errors_pipe.read);
     throw std::runtime_error("CreateProcess failed for " + command_line);
   }
   CloseHandle(process_->process.hThread);
   if (output_read != nullptr) {
     process_->start_reader(output_read, process_->output);
   }
-  process_->start_reader(errors.read, process_->errors);
+  process_->start_reader(errors_pipe.read, process_->errors);
 }
 
 child_process::~child_process() {
   close_handle(process_->input);
-  if (WaitForSingleObject(process_->process.hProcess, 0) != WAIT_OBJECT_0) {
-    TerminateProcess(process_->process.hProcess, 1);
-  }
+  process_->kill();
   for (std::thread& reader : process_->readers) {
     reader.join();
   }
@@ -202,7 +235,7 @@ void child_process::send(std::string_view bytes, std::chrono::milliseconds timeo
   {
     std::unique_lock hold(process_->lock);
     if (!process_->changed.wait_for(hold, timeout, [&done] { return done; })) {
-      TerminateProcess(process_->process.hProcess, 1);
+      process_->kill();
     }
   }
   writer.join();
@@ -234,8 +267,10 @@ bool child_process::stays_quiet(std::chrono::milliseconds quiet) {
   return !arrived;
 }
 
+// Ended by itself; a program the test killed has not finished, whatever its code.
 bool child_process::has_ended() {
-  if (!exit_.finished && WaitForSingleObject(process_->process.hProcess, 0) == WAIT_OBJECT_0) {
+  if (!exit_.finished && !process_->killed &&
+      WaitForSingleObject(process_->process.hProcess, 0) == WAIT_OBJECT_0) {
     DWORD code = 0;
     GetExitCodeProcess(process_->process.hProcess, &code);
     exit_ = {.finished = true, .exited = true, .status = static_cast<int>(code)};
@@ -250,7 +285,7 @@ exit_report child_process::wait_for_exit(std::chrono::milliseconds timeout) {
   if (ended) {
     has_ended();
   } else {
-    TerminateProcess(process_->process.hProcess, 1);
+    process_->kill();
   }
   {
     // Both outputs end once the program and everything it started have closed them.
@@ -259,7 +294,7 @@ exit_report child_process::wait_for_exit(std::chrono::milliseconds timeout) {
                                  [this] { return process_->open_outputs == 0; });
   }
   take_output();
-  return ended ? exit_ : exit_report{};  // not finished: still running at the deadline, killed
+  return exit_;  // not finished where it was still running at a deadline and killed
 }
 
 std::string with_platform_line_ends(std::string_view text) {

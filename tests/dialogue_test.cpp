@@ -31,6 +31,7 @@ std::string repeat(std::string_view text, int times) {
 std::string nan_share_line() {
   volatile double zero = 0;
   std::ostringstream text;
+  // cppcheck-suppress duplicateExpression ; the volatile zero is read twice, at run time
   text << zero / zero << '\n';
   return text.str();
 }

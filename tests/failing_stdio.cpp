@@ -29,6 +29,7 @@ getc_function real_getc() {
 }
 
 long chosen(const char* variable) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read once, in the program's only thread
   const char* value = std::getenv(variable);
   return value == nullptr ? 0 : std::strtol(value, nullptr, 10);
 }

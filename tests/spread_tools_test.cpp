@@ -146,6 +146,48 @@ INSTANTIATE_TEST_SUITE_P(
         spread_at_case{"nothing_after_a_refused_line", "1\nx\n2\n", row(1), 2}),
     [](const testing::TestParamInfo<spread_at_case>& info) { return info.param.name; });
 
+// spread_at takes its numbers from standard input and no argument but the help option, which it
+// answers without reading: the input is left open here, so a tool that read would wait for it.
+struct spread_at_argument_case {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+};
+
+void PrintTo(const spread_at_argument_case& c, std::ostream* out) { *out << c.name; }
+
+class spread_at_arguments : public testing::TestWithParam<spread_at_argument_case> {};
+
+TEST_P(spread_at_arguments, are_answered_or_refused_without_reading) {
+  const spread_at_argument_case& c = GetParam();
+  child_process child({.program = SPREAD_AT_PROGRAM, .arguments = c.arguments});
+  const exit_report exit = child.wait_for_exit(20s);
+  ASSERT_TRUE(exit.finished) << "waited for standard input";
+  EXPECT_TRUE(exit.exited);
+  EXPECT_EQ(exit.status, c.status);
+  const std::string usage = with_platform_line_ends("usage: spread_at < NUMBERS\n");
+  if (c.status == 0) {
+    EXPECT_EQ(child.output().rfind(usage, 0), 0U) << child.output();
+    EXPECT_EQ(child.errors(), "");
+  } else {
+    EXPECT_EQ(child.output(), "");
+    EXPECT_EQ(
+        child.errors().rfind("spread_at: expected no arguments, but got " + c.arguments[0], 0), 0U)
+        << child.errors();
+    EXPECT_NE(child.errors().find(usage), std::string::npos) << child.errors();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, spread_at_arguments,
+    testing::Values(spread_at_argument_case{"help", {"--help"}, 0},
+                    spread_at_argument_case{"short_help", {"-h"}, 0},
+                    spread_at_argument_case{"a_word", {"x"}, 2},
+                    spread_at_argument_case{"a_number", {"25"}, 2},
+                    spread_at_argument_case{"three_words", {"x", "y", "z"}, 2},
+                    spread_at_argument_case{"help_and_more", {"--help", "x"}, 2}),
+    [](const testing::TestParamInfo<spread_at_argument_case>& info) { return info.param.name; });
+
 // What a tool writes is its result: when standard output cannot take it, the tool must not end
 // with a status that says it succeeded.
 struct lost_output_case {
@@ -182,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                     lost_output_case{"spread_records_help", SPREAD_RECORDS_PROGRAM, {"--help"}, ""},
                     lost_output_case{
                         "spread_records_short_help", SPREAD_RECORDS_PROGRAM, {"-h"}, ""},
-                    lost_output_case{"spread_at_rows", SPREAD_AT_PROGRAM, {}, "5\n7\n"}),
+                    lost_output_case{"spread_at_rows", SPREAD_AT_PROGRAM, {}, "5\n7\n"},
+                    lost_output_case{"spread_at_help", SPREAD_AT_PROGRAM, {"--help"}, ""}),
     [](const testing::TestParamInfo<lost_output_case>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The tally and the report, called directly, against the draw-by-draw reference.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -28,6 +30,22 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr std::uint64_t all_draws = std::uint64_t{1} << 31;
 
+// A temporary file, gone when closed. Windows' tmpfile() makes it in the root of the drive,
+// where a user may not write: there it is made in the user's temporary folder.
+std::FILE* temporary_file() {
+#ifdef _WIN32
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 ||
+      ::GetTempFileNameW(folder, L"hs", 0, name) == 0) {
+    return nullptr;
+  }
+  return ::_wfopen(name, L"w+bD");  // D: deleted when closed
+#else
+  return std::tmpfile();
+#endif
+}
+
 std::string text_of(const bucket_counts& counts) {
   std::string text;
   for (const double count : counts) {
@@ -50,17 +68,20 @@ std::string contents_of(std::FILE* file) {
 // Its line ends as they are everywhere but on Windows, whose text-mode stdout writes CR LF
 // (the dialogue tests check those).
 std::string output_of_line_hash(double n) {
-  std::fflush(stdout);
-  std::FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
+  EXPECT_EQ(std::fflush(stdout), 0);
+  std::FILE* file = temporary_file();
+  if (file == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return {};
+  }
   const int saved = ::dup(::fileno(stdout));
-  ::dup2(::fileno(file), ::fileno(stdout));
+  EXPECT_NE(::dup2(::fileno(file), ::fileno(stdout)), -1);
   line_hash(n);
-  std::fflush(stdout);
-  ::dup2(saved, ::fileno(stdout));
+  EXPECT_EQ(std::fflush(stdout), 0);
+  EXPECT_NE(::dup2(saved, ::fileno(stdout)), -1);
   ::close(saved);
   std::string output = contents_of(file);
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
   std::erase(output, '\r');
   return output;
 }
@@ -193,6 +214,7 @@ TEST(line_hash, nan_makes_no_draws) {
   volatile double zero = 0;
   std::string shares;
   for (int i = 0; i < 10; ++i) {
+    // cppcheck-suppress duplicateExpression ; the volatile zero is read twice, at run time
     shares += stream_line_of(zero / zero);
   }
   EXPECT_EQ(output.substr(20), shares);
@@ -209,12 +231,12 @@ TEST(line_hash, every_n_from_two_to_the_31_on_reports_as_two_to_the_31) {
 
 // Six significant digits in the stream's default notation, exponent form from a million on.
 TEST(write_report, uses_six_significant_digits_and_exponents_from_a_million) {
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = temporary_file();
   ASSERT_NE(file, nullptr);
   const bucket_counts counts = {1000003, 1000006, 999998, 100000, 1, 0, 0, 0, 0, 0};
   ASSERT_TRUE(write_report(counts, file));
   const std::string text = contents_of(file);
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
   // The total is 3100008.
   EXPECT_EQ(text,
             "1e+06\n1.00001e+06\n999998\n100000\n1\n0\n0\n0\n0\n0\n"
@@ -224,7 +246,7 @@ TEST(write_report, uses_six_significant_digits_and_exponents_from_a_million) {
 // What write_number_line writes for one value, read back from the start of one temporary
 // (binary) file that every call writes over: made once, since the values are many.
 std::string line_of(double value) {
-  static std::FILE* const file = std::tmpfile();
+  static std::FILE* const file = temporary_file();
   if (file == nullptr) {
     ADD_FAILURE() << "no temporary file";
     return {};
@@ -272,6 +294,7 @@ TEST(write_number_line, spells_a_nan_as_the_platform_stream_does) {
         << "sign " << sign;
   }
   volatile double zero = 0;
+  // cppcheck-suppress duplicateExpression ; the volatile zero is read twice, at run time
   EXPECT_EQ(line_of(zero / zero), stream_line_of(zero / zero));
 #ifdef __GLIBC__
   // The C library's spelling, whichever C++ library is on top of it.
@@ -297,8 +320,9 @@ TEST(write_number_line, writes_what_a_stream_writes_across_counts_and_shares) {
     compare(counted);
     compare(counted / static_cast<double>(std::max<std::uint64_t>(count(random), 1)));
   }
-  for (double power = 1; power <= 1e10; power *= 10) {
-    for (double offset = -60; offset <= 60; ++offset) {
+  double power = 1;
+  for (int exponent = 0; exponent <= 10; ++exponent, power *= 10) {
+    for (int offset = -60; offset <= 60; ++offset) {
       compare(power + offset);
       compare((power + offset) / 1e6);
     }
@@ -317,12 +341,13 @@ TEST(write_report, stops_at_the_first_line_that_cannot_be_written_and_says_so) {
   ASSERT_NE(whole_file, nullptr);
   ASSERT_TRUE(write_report(tally(25), whole_file));
   const std::string whole = contents_of(whole_file);
-  std::fclose(whole_file);
+  EXPECT_EQ(std::fclose(whole_file), 0);
   ASSERT_EQ(line_count(whole), 20);
 
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto previous_action = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_NE(previous_action, SIG_ERR);
   std::size_t allowed = 0;  // the bytes of the lines before the one that fails
   for (int fitting = 0; fitting < 20; ++fitting) {
     std::FILE* file = std::tmpfile();
@@ -333,22 +358,26 @@ TEST(write_report, stops_at_the_first_line_that_cannot_be_written_and_says_so) {
     const bool written = write_report(tally(25), file);
     struct stat status {};
     const int stat_result = ::fstat(::fileno(file), &status);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
     EXPECT_FALSE(written) << "line " << fitting + 1 << " could not be written";
     ASSERT_EQ(stat_result, 0);
     EXPECT_EQ(static_cast<std::size_t>(status.st_size), allowed) << "line " << fitting + 1;
-    std::fclose(file);
+    static_cast<void>(std::fclose(file));  // may flush the line that failed, now allowed
     allowed = whole.find('\n', allowed) + 1;
   }
-  std::signal(SIGXFSZ, previous_action);
+  EXPECT_NE(std::signal(SIGXFSZ, previous_action), SIG_ERR);
 #endif
 }
 
 TEST(write_report, reports_a_failed_write) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no device whose writes fail, like /dev/full";
+#else
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   EXPECT_FALSE(write_report(tally(25), full));
-  std::fclose(full);
+  static_cast<void>(std::fclose(full));  // fails too, flushing to the full device
+#endif
 }
 
 }  // namespace

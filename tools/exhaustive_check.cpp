@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
   std::uint64_t first = 0;
   std::uint64_t last = whole_domain;
   if (argc == 2 && is_help_option(argv[1])) {
-    std::fputs(usage, stdout);
-    return status_after_output("exhaustive_check", 0);
+    return print_usage("exhaustive_check", usage);
   }
   if (argc != 1 && argc != 3) {
     return refuse("expected no arguments or two, FIRST and LAST");

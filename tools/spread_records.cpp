@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     const std::string_view argument = argv[1];
     if (is_help_option(argument)) {
-      std::fputs(usage, stdout);
-      return status_after_output("spread_records", 0);
+      return print_usage("spread_records", usage);
     }
     const std::optional<std::uint64_t> parsed = parse_whole_number(argument);
     if (!parsed) {

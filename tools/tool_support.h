@@ -39,8 +39,9 @@ inline std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
 // "program: message argument", then the usage, on standard error; the status 2 to return.
 inline int refuse_with_usage(const char* program, const char* usage, const char* message,
                              std::string_view argument = "") {
-  std::fprintf(stderr, "%s: %s%.*s\n%s", program, message, static_cast<int>(argument.size()),
-               argument.data(), usage);
+  // Standard error is the last resort: a message that cannot be written there is lost.
+  static_cast<void>(std::fprintf(stderr, "%s: %s%.*s\n%s", program, message,
+                                 static_cast<int>(argument.size()), argument.data(), usage));
   return 2;
 }
 
@@ -48,10 +49,16 @@ inline int refuse_with_usage(const char* program, const char* usage, const char*
 // disk, a closed pipe), which ends with 1 and a message, so that no caller takes it as a result.
 inline int status_after_output(const char* program, int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "%s: cannot write standard output\n", program);
+    static_cast<void>(std::fprintf(stderr, "%s: cannot write standard output\n", program));
     return 1;
   }
   return status;
+}
+
+// The usage on standard output, for --help: status 0 once it is written, as for any result.
+inline int print_usage(const char* program, const char* usage) {
+  static_cast<void>(std::fputs(usage, stdout));  // a failure stays in stdout's error indicator
+  return status_after_output(program, 0);
 }
 
 // One progress line, drawn over the last: "verb done of total unit (p%), about s s left".
@@ -61,13 +68,13 @@ inline void show_progress(const char* verb, const char* unit, std::uint64_t done
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double left =
       done == 0 ? 0 : seconds * static_cast<double>(total - done) / static_cast<double>(done);
-  std::fprintf(stderr, "\r%s %" PRIu64 " of %" PRIu64 " %s (%.1f%%), about %.0f s left   ", verb,
-               done, total, unit, 100.0 * static_cast<double>(done) / static_cast<double>(total),
-               left);
+  static_cast<void>(std::fprintf(
+      stderr, "\r%s %" PRIu64 " of %" PRIu64 " %s (%.1f%%), about %.0f s left   ", verb, done,
+      total, unit, 100.0 * static_cast<double>(done) / static_cast<double>(total), left));
 }
 
 // Clears the progress line, so that the terminal is left as it was found.
-inline void clear_progress() { std::fputs("\r\033[K", stderr); }
+inline void clear_progress() { static_cast<void>(std::fputs("\r\033[K", stderr)); }
 
 // The fullest bucket's count minus the emptiest's.
 inline double spread_of(const bucket_counts& counts) {
