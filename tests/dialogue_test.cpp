@@ -337,7 +337,9 @@ INSTANTIATE_TEST_SUITE_P(
                          p + report_25 + p}),
     [](const testing::TestParamInfo<stdio_fault_case>& info) { return info.param.name; });
 
-// Each line must reach a pipe at once, not when a buffer fills or the program ends.
+// The prompt and each answer must reach a pipe before the program reads on, not when a buffer
+// fills or the program ends. (That each line is flushed on its own, the line-buffered and
+// failing-flush rows above show.)
 TEST(live_dialogue, each_line_arrives_before_the_next_input) {
   child_process child;
   ASSERT_TRUE(child.wait_for_output(with_platform_line_ends(prompt)))
