@@ -294,10 +294,13 @@ program_command::program_command(const launch_options& options) {
   if (!emulated) {
     environment_.insert(environment_.end(), added.begin(), added.end());
   }
+  // execve takes char*, which only a string that is not const gives.
+  // cppcheck-suppress constVariableReference
   for (std::string& word : words_) {
     arguments_.push_back(word.data());
   }
   arguments_.push_back(nullptr);
+  // cppcheck-suppress constVariableReference
   for (std::string& variable : environment_) {
     variables_.push_back(variable.data());
   }

@@ -8,6 +8,7 @@
 #endif
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,8 +25,8 @@ inline constexpr bool platform_is_windows = false;
 // `text` as a text-mode stream of this platform writes it: every line end as CR LF on Windows.
 std::string with_platform_line_ends(std::string_view text);
 
-enum class input_source { pipe, directory, closed };
-enum class output_sink { pipe, full_device, broken_pipe };
+enum class input_source : std::uint8_t { pipe, directory, closed };
+enum class output_sink : std::uint8_t { pipe, full_device, broken_pipe };
 
 struct launch_options {
   input_source input = input_source::pipe;

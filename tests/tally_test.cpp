@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -30,9 +31,15 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr std::uint64_t all_draws = std::uint64_t{1} << 31;
 
+// A file that is closed when it goes out of scope, also where an assertion ends a test early.
+struct file_closer {
+  void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
+};
+using open_file = std::unique_ptr<std::FILE, file_closer>;
+
 // A temporary file, gone when closed. Windows' tmpfile() makes it in the root of the drive,
 // where a user may not write: there it is made in the user's temporary folder.
-std::FILE* temporary_file() {
+open_file temporary_file() {
 #ifdef _WIN32
   wchar_t folder[MAX_PATH + 1];
   wchar_t name[MAX_PATH + 1];
@@ -40,9 +47,9 @@ std::FILE* temporary_file() {
       ::GetTempFileNameW(folder, L"hs", 0, name) == 0) {
     return nullptr;
   }
-  return ::_wfopen(name, L"w+bD");  // D: deleted when closed
+  return open_file(::_wfopen(name, L"w+bD"));  // D: deleted when closed
 #else
-  return std::tmpfile();
+  return open_file(std::tmpfile());
 #endif
 }
 
@@ -56,7 +63,7 @@ std::string text_of(const bucket_counts& counts) {
 
 // Everything in `file`, from its start.
 std::string contents_of(std::FILE* file) {
-  std::rewind(file);
+  EXPECT_EQ(std::fseek(file, 0, SEEK_SET), 0);
   std::string text;
   for (int c; (c = std::fgetc(file)) != EOF;) {
     text.push_back(static_cast<char>(c));
@@ -69,19 +76,19 @@ std::string contents_of(std::FILE* file) {
 // (the dialogue tests check those).
 std::string output_of_line_hash(double n) {
   EXPECT_EQ(std::fflush(stdout), 0);
-  std::FILE* file = temporary_file();
+  open_file file = temporary_file();
   if (file == nullptr) {
     ADD_FAILURE() << "no temporary file";
     return {};
   }
   const int saved = ::dup(::fileno(stdout));
-  EXPECT_NE(::dup2(::fileno(file), ::fileno(stdout)), -1);
+  EXPECT_NE(::dup2(::fileno(file.get()), ::fileno(stdout)), -1);
   line_hash(n);
   EXPECT_EQ(std::fflush(stdout), 0);
   EXPECT_NE(::dup2(saved, ::fileno(stdout)), -1);
   ::close(saved);
-  std::string output = contents_of(file);
-  EXPECT_EQ(std::fclose(file), 0);
+  std::string output = contents_of(file.get());
+  EXPECT_EQ(std::fclose(file.release()), 0);
   std::erase(output, '\r');
   return output;
 }
@@ -231,12 +238,12 @@ TEST(line_hash, every_n_from_two_to_the_31_on_reports_as_two_to_the_31) {
 
 // Six significant digits in the stream's default notation, exponent form from a million on.
 TEST(write_report, uses_six_significant_digits_and_exponents_from_a_million) {
-  std::FILE* file = temporary_file();
+  open_file file = temporary_file();
   ASSERT_NE(file, nullptr);
   const bucket_counts counts = {1000003, 1000006, 999998, 100000, 1, 0, 0, 0, 0, 0};
-  ASSERT_TRUE(write_report(counts, file));
-  const std::string text = contents_of(file);
-  EXPECT_EQ(std::fclose(file), 0);
+  ASSERT_TRUE(write_report(counts, file.get()));
+  const std::string text = contents_of(file.get());
+  EXPECT_EQ(std::fclose(file.release()), 0);
   // The total is 3100008.
   EXPECT_EQ(text,
             "1e+06\n1.00001e+06\n999998\n100000\n1\n0\n0\n0\n0\n0\n"
@@ -246,15 +253,16 @@ TEST(write_report, uses_six_significant_digits_and_exponents_from_a_million) {
 // What write_number_line writes for one value, read back from the start of one temporary
 // (binary) file that every call writes over: made once, since the values are many.
 std::string line_of(double value) {
-  static std::FILE* const file = temporary_file();
+  static const open_file kept = temporary_file();
+  std::FILE* const file = kept.get();
   if (file == nullptr) {
     ADD_FAILURE() << "no temporary file";
     return {};
   }
-  std::rewind(file);
+  EXPECT_EQ(std::fseek(file, 0, SEEK_SET), 0);
   EXPECT_TRUE(write_number_line(file, value));
   const long length = std::ftell(file);
-  std::rewind(file);
+  EXPECT_EQ(std::fseek(file, 0, SEEK_SET), 0);
   std::string line(static_cast<std::size_t>(std::max(length, 0L)), '\0');
   EXPECT_EQ(std::fread(line.data(), 1, line.size(), file), line.size());
   return line;
@@ -337,11 +345,11 @@ TEST(write_report, stops_at_the_first_line_that_cannot_be_written_and_says_so) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has no limit on a file's size to make one write fail";
 #else
-  std::FILE* whole_file = std::tmpfile();
+  open_file whole_file = temporary_file();
   ASSERT_NE(whole_file, nullptr);
-  ASSERT_TRUE(write_report(tally(25), whole_file));
-  const std::string whole = contents_of(whole_file);
-  EXPECT_EQ(std::fclose(whole_file), 0);
+  ASSERT_TRUE(write_report(tally(25), whole_file.get()));
+  const std::string whole = contents_of(whole_file.get());
+  EXPECT_EQ(std::fclose(whole_file.release()), 0);
   ASSERT_EQ(line_count(whole), 20);
 
   rlimit saved{};
@@ -350,19 +358,18 @@ TEST(write_report, stops_at_the_first_line_that_cannot_be_written_and_says_so) {
   ASSERT_NE(previous_action, SIG_ERR);
   std::size_t allowed = 0;  // the bytes of the lines before the one that fails
   for (int fitting = 0; fitting < 20; ++fitting) {
-    std::FILE* file = std::tmpfile();
+    open_file file = temporary_file();
     ASSERT_NE(file, nullptr);
     rlimit limited = saved;
     limited.rlim_cur = allowed;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool written = write_report(tally(25), file);
-    struct stat status {};
-    const int stat_result = ::fstat(::fileno(file), &status);
+    const bool written = write_report(tally(25), file.get());
+    struct stat status = {};
+    const int stat_result = ::fstat(::fileno(file.get()), &status);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
     EXPECT_FALSE(written) << "line " << fitting + 1 << " could not be written";
     ASSERT_EQ(stat_result, 0);
     EXPECT_EQ(static_cast<std::size_t>(status.st_size), allowed) << "line " << fitting + 1;
-    static_cast<void>(std::fclose(file));  // may flush the line that failed, now allowed
     allowed = whole.find('\n', allowed) + 1;
   }
   EXPECT_NE(std::signal(SIGXFSZ, previous_action), SIG_ERR);
@@ -373,10 +380,10 @@ TEST(write_report, reports_a_failed_write) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has no device whose writes fail, like /dev/full";
 #else
-  std::FILE* full = std::fopen("/dev/full", "w");
+  // Closing fails too, flushing to the full device: that is not what is tested.
+  const open_file full(std::fopen("/dev/full", "w"));
   ASSERT_NE(full, nullptr);
-  EXPECT_FALSE(write_report(tally(25), full));
-  static_cast<void>(std::fclose(full));  // fails too, flushing to the full device
+  EXPECT_FALSE(write_report(tally(25), full.get()));
 #endif
 }
 

@@ -130,7 +130,9 @@ TEST(terminal, ctrl_d_at_the_prompt_ends_the_program_with_status_0) {
   ASSERT_EQ(session.screen_once_it_shows(prompt), prompt);
   session.type("\x04");
   const std::optional<int> status = session.wait_status();
-  ASSERT_TRUE(status.has_value()) << "still running after Ctrl-D";
+  if (!status) {
+    FAIL() << "still running after Ctrl-D";
+  }
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
@@ -142,7 +144,9 @@ TEST(terminal, ctrl_c_ends_the_program_by_sigint) {
   session.type("12");
   session.type("\x03");
   const std::optional<int> status = session.wait_status();
-  ASSERT_TRUE(status.has_value()) << "still running after Ctrl-C";
+  if (!status) {
+    FAIL() << "still running after Ctrl-C";
+  }
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGINT);
 }
