@@ -29,10 +29,10 @@ std::string repeat(std::string_view text, int times) {
 // and s390x, with glibc). Computed here at run time, as the program computes it; a constant
 // 0.0 / 0.0 would be folded by the compiler, with a sign of its own choosing.
 std::string nan_share_line() {
-  volatile double zero = 0;
+  volatile double dividend = 0;
+  volatile double divisor = 0;
   std::ostringstream text;
-  // cppcheck-suppress duplicateExpression ; the volatile zero is read twice, at run time
-  text << zero / zero << '\n';
+  text << dividend / divisor << '\n';
   return text.str();
 }
 
@@ -87,10 +87,10 @@ const std::string report_10000000 =
 const std::string report_2147483647 = repeat("2.14748e+08\n", 10) + repeat("0.1\n", 10);
 
 struct dialogue_case {
-  const char* name;
+  const char* name{};
   std::string input;
   std::string output;
-  int status;
+  int status{};
 };
 
 void PrintTo(const dialogue_case& c, std::ostream* out) { *out << c.name; }
@@ -212,11 +212,11 @@ constexpr const char* no_preloading =
 // open, a program that went on reading would block or answer, and never end with status 1 by
 // itself; at the end of input it would end with status 0.
 struct unwritable_case {
-  const char* name;
-  output_sink output;
-  bool ignore_sigpipe;
-  bool number_waiting;
-  bool line_buffered;  // stdout line-buffered by the preloaded library, as stdbuf -oL makes it
+  const char* name{};
+  output_sink output{};
+  bool ignore_sigpipe{};
+  bool number_waiting{};
+  bool line_buffered{};  // stdout line-buffered by the preloaded library, as stdbuf -oL makes it
 };
 
 void PrintTo(const unwritable_case& c, std::ostream* out) { *out << c.name; }
@@ -289,11 +289,11 @@ std::string first_lines(const std::string& text, int count) {
 
 // One fault made by the preloaded library, the input that meets it, and what must arrive.
 struct stdio_fault_case {
-  const char* name;
-  const char* variable;  // HASHSPREAD_FAILING_FLUSH or HASHSPREAD_FAILING_READ
-  int at;                // the flush of stdout, or the character read from stdin, that fails
-  std::string input;     // sent with the input left open
-  std::string output;    // everything written before the program stops
+  const char* name{};
+  const char* variable{};  // HASHSPREAD_FAILING_FLUSH or HASHSPREAD_FAILING_READ
+  int at{};                // the flush of stdout, or the character read from stdin, that fails
+  std::string input;       // sent with the input left open
+  std::string output;      // everything written before the program stops
 };
 
 void PrintTo(const stdio_fault_case& c, std::ostream* out) { *out << c.name; }

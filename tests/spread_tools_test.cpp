@@ -47,9 +47,9 @@ TEST(spread_records, prints_the_records_that_the_tally_gives) {
 }
 
 struct argument_case {
-  const char* name;
+  const char* name{};
   std::vector<std::string> arguments;
-  int status;
+  int status{};
   std::string output;  // exactly, for status 0
   std::string error;   // contained in standard error, for status 2
 };
@@ -103,10 +103,10 @@ std::string row(std::uint64_t n) {
 }
 
 struct spread_at_case {
-  const char* name;
+  const char* name{};
   std::string input;
   std::string output;  // exactly
-  int status;
+  int status{};
 };
 
 void PrintTo(const spread_at_case& c, std::ostream* out) { *out << c.name; }
@@ -149,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
 // spread_at takes its numbers from standard input and no argument but the help option, which it
 // answers without reading: the input is left open here, so a tool that read would wait for it.
 struct spread_at_argument_case {
-  const char* name;
+  const char* name{};
   std::vector<std::string> arguments;
-  int status;
+  int status{};
 };
 
 void PrintTo(const spread_at_argument_case& c, std::ostream* out) { *out << c.name; }
@@ -191,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
 // What a tool writes is its result: when standard output cannot take it, the tool must not end
 // with a status that says it succeeded.
 struct lost_output_case {
-  const char* name;
-  const char* program;
+  const char* name{};
+  const char* program{};
   std::vector<std::string> arguments;
   std::string input;
 };

@@ -53,6 +53,14 @@ open_file temporary_file() {
 #endif
 }
 
+// 0 / 0 as the processor makes it, with the sign it gives: the compiler would fold a constant
+// 0.0 / 0.0, with a sign of its own choosing.
+double nan_made_at_run_time() {
+  volatile double dividend = 0;
+  volatile double divisor = 0;
+  return dividend / divisor;
+}
+
 std::string text_of(const bucket_counts& counts) {
   std::string text;
   for (const double count : counts) {
@@ -218,11 +226,9 @@ TEST(line_hash, nan_makes_no_draws) {
   EXPECT_EQ(output, output_of_line_hash(0));
   EXPECT_EQ(output, output_of_line_hash(-infinity));
   // 0/0 made at run time, as line_hash makes it: the processor gives the NaN its sign.
-  volatile double zero = 0;
   std::string shares;
   for (int i = 0; i < 10; ++i) {
-    // cppcheck-suppress duplicateExpression ; the volatile zero is read twice, at run time
-    shares += stream_line_of(zero / zero);
+    shares += stream_line_of(nan_made_at_run_time());
   }
   EXPECT_EQ(output.substr(20), shares);
 }
@@ -301,9 +307,8 @@ TEST(write_number_line, spells_a_nan_as_the_platform_stream_does) {
     EXPECT_EQ(line_of(std::copysign(nan, sign)), stream_line_of(std::copysign(nan, sign)))
         << "sign " << sign;
   }
-  volatile double zero = 0;
-  // cppcheck-suppress duplicateExpression ; the volatile zero is read twice, at run time
-  EXPECT_EQ(line_of(zero / zero), stream_line_of(zero / zero));
+  const double made = nan_made_at_run_time();
+  EXPECT_EQ(line_of(made), stream_line_of(made));
 #ifdef __GLIBC__
   // The C library's spelling, whichever C++ library is on top of it.
   EXPECT_EQ(line_of(std::copysign(nan, 1.0)), "nan\n");

@@ -19,11 +19,11 @@ constexpr std::uint64_t progress_step = 4096;
 
 struct shared_work {
   const draw_by_draw& start;  // the reference at n = first
-  std::uint64_t first;
-  std::uint64_t last;
-  std::uint64_t part_size;
-  std::uint64_t part_count;
-  tally_under_test tally_to_check;
+  std::uint64_t first{};
+  std::uint64_t last{};
+  std::uint64_t part_size{};
+  std::uint64_t part_count{};
+  tally_under_test tally_to_check{};
   std::atomic<std::uint64_t> next_part{0};
   std::atomic<std::uint64_t> checked{0};
   std::atomic<unsigned> threads_done{0};
