@@ -164,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         dialogue_case{"too_large_with_letters_after", "99999999999x5 7\n", p + p + report_7 + p, 0},
         dialogue_case{"lone_signs", "- + -\n", p + p + p + p, 0},
         dialogue_case{"two_signs", "+-5\n", p + p, 0},
+        // Only + and - are signs: the characters next to them are not.
+        dialogue_case{"symbols_before_digits_are_no_signs", "#5 ,5 *5 .5\n", p + p + p + p + p, 0},
         dialogue_case{"word_at_the_end_of_input", "abc", p + p, 0},
         dialogue_case{"megabyte_word", repeat("x", 1 << 20) + " 5\n", p + p + report_5 + p, 0},
         dialogue_case{"megabyte_of_digits", repeat("9", 1 << 20) + "\n1\n", p + p + report_1 + p,
