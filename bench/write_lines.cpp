@@ -1,12 +1,14 @@
-// The floor for hashspread's answers: writes the lines of a file to standard output with one
-// write(2) each, as the program's flushed lines reach it, and does nothing else.
-// Usage: write_lines FILE
+// The floors for hashspread's answers: writes the lines of a file to standard output, each as
+// the program's flushed lines reach it, and does nothing else. By default one write(2) a line;
+// with --stdio one fwrite and fflush a line, through the C library as the program writes.
+// Usage: write_lines [--stdio] FILE
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,18 +30,28 @@ bool read_whole_file(const char* path, std::string& text) {
   return read_all;
 }
 
+bool write_by_system_call(const char* line, std::size_t length) {
+  return ::write(STDOUT_FILENO, line, length) == static_cast<ssize_t>(length);
+}
+
+bool write_by_stdio(const char* line, std::size_t length) {
+  return std::fwrite(line, 1, length, stdout) == length && std::fflush(stdout) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool stdio = argc == 3 && std::string_view(argv[1]) == "--stdio";
   std::string text;
-  if (argc != 2 || !read_whole_file(argv[1], text)) {
-    static_cast<void>(std::fputs("usage: write_lines FILE (a readable file)\n", stderr));
+  if ((argc != 2 && !stdio) || !read_whole_file(argv[argc - 1], text)) {
+    static_cast<void>(std::fputs("usage: write_lines [--stdio] FILE (a readable file)\n", stderr));
     return 2;
   }
+  const auto write_one = stdio ? write_by_stdio : write_by_system_call;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = text.find('\n', at);
     const std::size_t length = end == std::string::npos ? text.size() - at : end + 1 - at;
-    if (::write(STDOUT_FILENO, text.data() + at, length) != static_cast<ssize_t>(length)) {
+    if (!write_one(text.data() + at, length)) {
       return 1;
     }
     at += length;

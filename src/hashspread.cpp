@@ -16,98 +16,249 @@ constexpr std::uint64_t multiplier = 52223;
 constexpr std::uint64_t addend = 94399;
 constexpr std::uint64_t value_range = std::uint64_t{1} << 32;  // values are reduced modulo 2^32
 constexpr std::uint64_t max_draws = std::uint64_t{1} << 31;    // indices 0 … 2^31 − 1
+constexpr std::uint64_t ten = bucket_count;
 
-// Draw i has the value multiplier·i + addend − wraps(i)·2^32, where wraps(i) counts how often
-// the 32-bit value has overflowed so far. Modulo 10, multiplier·i repeats with i mod 10 and
-// wraps·2^32 repeats with wraps mod 5 (2^32 ≡ 6), so those two residues fix the bucket.
-constexpr std::uint64_t index_period = bucket_count;
-constexpr std::uint64_t wrap_period = 5;
-static_assert(multiplier * index_period % bucket_count == 0);
-static_assert(value_range % bucket_count * wrap_period % bucket_count == 0);
+// Draw i, once its value has wrapped w times, is multiplier·i + addend − w·2^32, so its bucket
+// is (3i + 9 + 4w) mod 10: the residues of the multiplier, the addend and −2^32.
+constexpr std::uint64_t draw_step = multiplier % ten;
+constexpr std::uint64_t first_bucket = addend % ten;
+constexpr std::uint64_t wrap_step = (ten - value_range % ten) % ten;
 
-// The bucket of every draw whose index is ≡ residue (mod 10) and whose wraps are ≡ wraps (mod 5).
-std::uint64_t bucket_of(std::uint64_t residue, std::uint64_t wraps) {
-  const std::uint64_t wrap_shift = bucket_count - value_range % bucket_count;  // −2^32 mod 10
-  return (multiplier * residue + addend + wrap_shift * wraps) % bucket_count;
+// 3 is invertible modulo 10 (3·7 ≡ 1), so within one run of draws between two wraps each bucket
+// takes the draws of one residue of i modulo 10.
+constexpr std::uint64_t inverse_of_draw_step() {
+  std::uint64_t inverse = 1;
+  while (draw_step * inverse % ten != 1) {
+    ++inverse;
+  }
+  return inverse;
+}
+constexpr std::uint64_t draw_step_inverse = inverse_of_draw_step();
+static_assert(draw_step_inverse < ten, "the multiplier must be prime to the number of buckets");
+
+// In run k (the draws that have wrapped k times) bucket b takes the draws i ≡ residue(b) +
+// drift·k (mod 10): 7·(b − 9 − 4k) ≡ 7b + 7 + 2k.
+constexpr std::uint64_t drift = (ten - draw_step_inverse * wrap_step % ten) % ten;
+constexpr std::uint64_t residue_in_first_run(std::uint64_t bucket) {
+  return draw_step_inverse * (bucket + ten - first_bucket) % ten;
 }
 
-// Of the draws i = residue + 10·t for t < terms, Σ ⌊(w + shift) / 5⌋, where draw i has wrapped
-// w = ⌊(multiplier·i + addend) / 2^32⌋ times. Since ⌊(w + shift) / 5⌋ =
-// ⌊(multiplier·i + addend + shift·2^32) / 5·2^32⌋, that is one floor_sum.
-std::uint64_t fifths(std::uint64_t residue, std::uint64_t terms, std::uint64_t shift) {
-  return floor_sum(terms, wrap_period * value_range, multiplier * index_period,
-                   multiplier * residue + addend + shift * value_range);
+// The value steps by less than 2^32, so it wraps at most once a draw and every run up to the
+// last holds draws; every run after the first starts beyond draw `drift`.
+static_assert(multiplier < value_range && addend < value_range);
+static_assert((value_range - addend) / multiplier >= drift);
+
+// Run k ≥ 1 starts at s_k = ⌈(k·2^32 − addend) / multiplier⌉. What the tally needs of the
+// starts is how many of s_1 − 2, s_2 − 4, …, s_K − 2K are ≡ e (mod 10), for each e. With
+// t = k − 1, s_k − 2k + j = ⌊(run_step·t + run_offset + j·multiplier) / multiplier⌋, so
+// the count for e is G(10 − e) − G(9 − e), where G(j) is the floor sum
+// Σ ⌊(run_step·t + run_offset + j·multiplier) / (10·multiplier)⌋ over t < K.
+constexpr std::uint64_t run_step = value_range - drift * multiplier;
+constexpr std::uint64_t run_offset = run_step + multiplier - 1 - addend;
+constexpr std::uint64_t run_divisor = ten * multiplier;
+
+// One round of the reduction that takes a floor sum Σ ⌊(step·t + offset) / divisor⌋ to one whose
+// step is the divisor and whose divisor is step mod divisor: Euclid's algorithm on step and
+// divisor. These depend on the constants alone, so every round is known before any n.
+struct euclid_round {
+  std::uint64_t quotient;   // step / divisor
+  std::uint64_t remainder;  // step mod divisor, the next round's divisor
+  std::uint64_t divisor;
+};
+
+constexpr std::size_t euclid_length(std::uint64_t step, std::uint64_t divisor) {
+  std::size_t rounds = 0;
+  for (; divisor != 0; ++rounds) {
+    step = std::exchange(divisor, step % divisor);
+  }
+  return rounds;
+}
+
+constexpr std::size_t run_rounds = euclid_length(run_step, run_divisor);
+
+constexpr std::array<euclid_round, run_rounds> run_chain() {
+  std::array<euclid_round, run_rounds> chain{};
+  std::uint64_t step = run_step;
+  std::uint64_t divisor = run_divisor;
+  for (euclid_round& round : chain) {
+    round = {step / divisor, step % divisor, divisor};
+    step = std::exchange(divisor, step % divisor);
+  }
+  return chain;
+}
+
+// The ten floor sums G(0) … G(9), which share their terms, step and divisor, side by side.
+struct run_sums {
+  std::array<std::uint64_t, bucket_count> terms;
+  std::array<std::uint64_t, bucket_count> offsets;
+  std::array<std::uint64_t, bucket_count> sums;
+};
+
+// Σ_{t<n} ⌊(step·t + offset) / divisor⌋ gains ⌊step / divisor⌋·n(n−1)/2 + ⌊offset / divisor⌋·n
+// and leaves the same sum of the remainders, which equals Σ_{u<n'} ⌊(divisor·u + offset') /
+// remainder⌋ with n' and offset' the quotient and remainder of (remainder·n + offset) by the
+// divisor: a sum whose step and divisor are this round's divisor and remainder.
+template <std::size_t index>
+void reduce(run_sums& lanes) {
+  constexpr euclid_round round = run_chain()[index];
+  for (std::size_t lane = 0; lane < bucket_count; ++lane) {
+    const std::uint64_t n = lanes.terms[lane];
+    const std::uint64_t offset = lanes.offsets[lane];
+    lanes.sums[lane] += n * (n - 1) / 2 * round.quotient + n * (offset / round.divisor);
+    const std::uint64_t last = round.remainder * n + offset % round.divisor;
+    lanes.terms[lane] = last / round.divisor;
+    lanes.offsets[lane] = last % round.divisor;
+  }
+}
+
+// The last round's remainder is 0, which leaves no terms: the sums are whole.
+template <std::size_t... index>
+void reduce_all(run_sums& lanes, std::index_sequence<index...> /*rounds*/) {
+  (reduce<index>(lanes), ...);
+}
+
+// For each e, how many of the runs 1 … runs start at an s_k with s_k − 2k ≡ e (mod 10).
+std::array<std::uint64_t, bucket_count> starts_by_residue(std::uint64_t runs) {
+  run_sums lanes{};
+  for (std::uint64_t j = 0; j < bucket_count; ++j) {
+    lanes.terms[j] = runs;
+    lanes.offsets[j] = run_offset + j * multiplier;
+  }
+  reduce_all(lanes, std::make_index_sequence<run_rounds>{});
+  std::array<std::uint64_t, bucket_count> starts{};
+  for (std::uint64_t e = 0; e < bucket_count; ++e) {
+    const std::uint64_t above = e == 0 ? lanes.sums[0] + runs : lanes.sums[ten - e];
+    starts[e] = above - lanes.sums[ten - 1 - e];
+  }
+  return starts;
+}
+
+// How many i below x are ≡ residue (mod 10).
+std::uint64_t below_with_residue(std::uint64_t x, std::uint64_t residue) {
+  return (x + ten - 1 - residue) / ten;
+}
+
+// The residue r_k of a bucket steps by 2 from run to run and comes back every 5 runs; as 2
+// divides 10, it is 0 or 1 in exactly one class of k modulo 5.
+static_assert(ten % drift == 0);
+constexpr std::uint64_t drift_period = ten / drift;
+constexpr std::uint64_t front_class(std::uint64_t bucket) {
+  std::uint64_t k = 0;
+  while ((residue_in_first_run(bucket) + drift * k) % ten >= drift) {
+    ++k;
+  }
+  return k;
+}
+
+// How many runs k of 1 … runs give the bucket's draws the residue 0 or 1.
+std::uint64_t runs_turning_to_front(std::uint64_t bucket, std::uint64_t runs) {
+  return (runs + (drift_period - front_class(bucket)) % drift_period) / drift_period;
 }
 
 }  // namespace
 
-// Σ ⌊(step·t + offset) / divisor⌋ over t = 0 … terms−1, by the Euclid-like reduction that
-// swaps the roles of step and divisor each round. For the arguments tally passes (terms < 2^28,
-// step < 2^20, divisor and offset < 2^36) no intermediate value passes 2^48.
-std::uint64_t floor_sum(std::uint64_t terms, std::uint64_t divisor, std::uint64_t step,
-                        std::uint64_t offset) {
-  std::uint64_t sum = 0;
-  for (;;) {
-    if (step >= divisor) {
-      sum += terms * (terms - 1) / 2 * (step / divisor);
-      step %= divisor;
-    }
-    if (offset >= divisor) {
-      sum += terms * (offset / divisor);
-      offset %= divisor;
-    }
-    const std::uint64_t last = step * terms + offset;
-    if (last < divisor) {
-      return sum;
-    }
-    terms = last / divisor;
-    offset = last % divisor;
-    std::swap(step, divisor);
-  }
+namespace {
+
+// The general form keeps six significant digits: a whole number of a million or more is rounded
+// to its six leading digits, and a tie to the even one, as the stream rounds the exact value.
+constexpr std::uint32_t six_digit_limit = 1000000;
+
+// Every count, 0 … 2^31, is written by integer arithmetic, which costs a fraction of the
+// floating-point path and gives the same text.
+constexpr double whole_limit = static_cast<double>(max_draws);
+
+bool is_count(double value) {
+  return value >= 0 && value <= whole_limit && !std::signbit(value) &&
+         static_cast<double>(static_cast<std::uint32_t>(value)) == value;
 }
 
-// Whole numbers from 0 up to this have at most six digits, which the general form writes in
-// full, as the integer form does at a fraction of the cost. Most counts are such numbers.
-constexpr double six_digit_limit = 1e6;
+// `exponent` as the general form writes it: e, its sign and at least two digits.
+char* format_exponent(char* at, std::uint32_t exponent) {
+  *at++ = 'e';
+  *at++ = '+';
+  *at++ = static_cast<char>('0' + exponent / 10);
+  *at++ = static_cast<char>('0' + exponent % 10);
+  return at;
+}
 
-namespace {
+// A whole number in the general form with six significant digits: below a million in full,
+// from a million on as d.ddddde+XX, trailing zeros and a bare point dropped. `first` has room
+// for 11 characters.
+char* format_count(char* first, std::uint32_t value) {
+  if (value < six_digit_limit) {
+    return std::to_chars(first, first + 10, value).ptr;
+  }
+  std::uint32_t exponent = 6;  // of the leading digit
+  std::uint32_t scale = 10;    // value / scale has six digits
+  while (value / scale >= six_digit_limit) {
+    scale *= 10;
+    ++exponent;
+  }
+  std::uint32_t digits = value / scale;
+  const std::uint32_t rest = value % scale;
+  if (rest > scale / 2 || (rest == scale / 2 && digits % 2 == 1)) {
+    ++digits;
+  }
+  if (digits == six_digit_limit) {  // 9999995 is 1e+07
+    digits /= 10;
+    ++exponent;
+  }
+  while (digits % 10 == 0) {
+    digits /= 10;
+  }
+  // The digits one place on; then the leading one moves to the front, and the point follows it
+  // where more digits do.
+  char* end = std::to_chars(first + 1, first + 7, digits).ptr;
+  first[0] = first[1];
+  if (end - first > 2) {
+    first[1] = '.';
+  } else {
+    end = first + 1;
+  }
+  return format_exponent(end, exponent);
+}
+
+// A NaN as the platform's own number formatting spells it, which is what its streams write too:
+// -nan or nan by the sign on glibc, nan on Windows. std::to_chars spells it its own way on some
+// standard libraries (libc++ writes -nan(ind)).
+std::size_t format_nan_line(number_line& line, double value) {
+  const int length = std::snprintf(line.data(), line.size(), "%g\n", value);
+  return length > 0 && static_cast<std::size_t>(length) < line.size()
+             ? static_cast<std::size_t>(length)
+             : 0;
+}
 
 // One whole line, flushed at once, so that a pipe sees it before the program goes on.
 bool write_line(std::FILE* out, const char* text, std::size_t size) {
   return std::fwrite(text, 1, size, out) == size && std::fflush(out) == 0;
 }
 
-// A NaN as the platform's own number formatting spells it, which is what its streams write too:
-// -nan or nan by the sign on glibc, nan on Windows. std::to_chars spells it its own way on some
-// standard libraries (libc++ writes -nan(ind)).
-bool write_nan_line(std::FILE* out, double value) {
-  std::array<char, 16> line{};
-  const int length = std::snprintf(line.data(), line.size(), "%g\n", value);
-  return length > 0 && static_cast<std::size_t>(length) < line.size() &&
-         write_line(out, line.data(), static_cast<std::size_t>(length));
-}
-
 }  // namespace
 
-bool write_number_line(std::FILE* out, double value) {
-  // The longest text is 13 characters, such as -4.94066e-324; one more for the line end.
-  std::array<char, 16> line{};
-  char* const first = line.data();
-  char* const last = line.data() + line.size() - 1;
+std::size_t format_number_line(number_line& line, double value) {
   if (std::isnan(value)) {
-    return write_nan_line(out, value);
+    return format_nan_line(line, value);
   }
-  const bool six_digit_whole = value >= 0 && value < six_digit_limit && !std::signbit(value) &&
-                               static_cast<double>(static_cast<std::uint32_t>(value)) == value;
-  const std::to_chars_result written =
-      six_digit_whole ? std::to_chars(first, last, static_cast<std::uint32_t>(value))
-                      : std::to_chars(first, last, value, std::chars_format::general, 6);
-  if (written.ec != std::errc{}) {
-    return false;
+  char* const first = line.data();
+  char* end = nullptr;
+  if (is_count(value)) {
+    end = format_count(first, static_cast<std::uint32_t>(value));
+  } else {
+    const std::to_chars_result written =
+        std::to_chars(first, first + line.size() - 1, value, std::chars_format::general, 6);
+    if (written.ec != std::errc{}) {
+      return 0;
+    }
+    end = written.ptr;
   }
-  *written.ptr = '\n';
-  const auto length = static_cast<std::size_t>(written.ptr + 1 - line.data());
-  return write_line(out, line.data(), length);
+  *end = '\n';
+  return static_cast<std::size_t>(end + 1 - first);
+}
+
+bool write_number_line(std::FILE* out, double value) {
+  number_line line{};
+  const std::size_t length = format_number_line(line, value);
+  return length != 0 && write_line(out, line.data(), length);
 }
 
 std::uint64_t draws_for(double n) {
@@ -122,20 +273,23 @@ std::uint64_t draws_for(double n) {
 
 bucket_counts tally(std::uint64_t draws) {
   bucket_counts counts{};
-  for (std::uint64_t residue = 0; residue < index_period; ++residue) {
-    // How many of the indices 0 … draws−1 are ≡ residue (mod 10).
-    const std::uint64_t terms = (draws + index_period - 1 - residue) / index_period;
-    // ⌊(w + 5 − wraps) / 5⌋ − ⌊(w + 4 − wraps) / 5⌋ is 1 exactly when w ≡ wraps (mod 5), so the
-    // draws with wraps ≡ 5 − shift are fifths(shift) − fifths(shift − 1). Shift 5 adds exactly
-    // one per term to shift 0, which leaves five floor sums per residue.
-    const std::uint64_t first = fifths(residue, terms, 0);
-    std::uint64_t below = first;
-    for (std::uint64_t shift = 1; shift <= wrap_period; ++shift) {
-      const std::uint64_t above =
-          shift < wrap_period ? fifths(residue, terms, shift) : first + terms;
-      counts[bucket_of(residue, wrap_period - shift)] += static_cast<double>(above - below);
-      below = above;
-    }
+  if (draws == 0) {
+    return counts;
+  }
+  // The last draw has wrapped `runs` times: the draws fill runs 0 … runs, the last in part.
+  const std::uint64_t runs = (multiplier * (draws - 1) + addend) / value_range;
+  const std::array<std::uint64_t, bucket_count> starts = starts_by_residue(runs);
+  for (std::uint64_t bucket = 0; bucket < ten; ++bucket) {
+    // With C(x, r) the number of i < x that are ≡ r (mod 10) and r_k = residue + 2k, the
+    // bucket's count is Σ_{k<K} C(s_{k+1}, r_k) − C(s_k, r_k) + C(draws, r_K) − C(s_K, r_K),
+    // which telescopes into C(draws, r_K) and Σ_{k=1…K} C(s_k, r_{k−1}) − C(s_k, r_k). Each of
+    // those is 1 where s_k − r_{k−1} is ≡ 1 or 2 (mod 10), that is where s_k − 2k is ≡ residue
+    // or residue − 1, less 1 where r_k ≡ 0 or 1: i runs through the residues in steps of 2.
+    const std::uint64_t residue = residue_in_first_run(bucket);
+    const std::uint64_t in_last_run = below_with_residue(draws, (residue + drift * runs) % ten);
+    const std::uint64_t at_starts = starts[residue] + starts[(residue + ten - 1) % ten];
+    const std::uint64_t count = in_last_run + at_starts - runs_turning_to_front(bucket, runs);
+    counts[bucket] = static_cast<double>(count);
   }
   return counts;
 }

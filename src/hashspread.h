@@ -15,15 +15,17 @@ using bucket_counts = std::array<double, bucket_count>;
 // (the draw index is a signed 32-bit value). None for n <= 0 or NaN.
 std::uint64_t draws_for(double n);
 
-// Σ ⌊(step·t + offset) / divisor⌋ over t = 0 … terms−1, in a number of steps that grows with
-// the logarithm of its arguments; exact while step·terms + offset and the products formed on the
-// way stay below 2^64.
-std::uint64_t floor_sum(std::uint64_t terms, std::uint64_t divisor, std::uint64_t step,
-                        std::uint64_t offset);
-
 // Counts of the draws 0 … draws−1 per bucket, for draws up to 2^31, in the same few
 // steps whatever draws is.
 bucket_counts tally(std::uint64_t draws);
+
+// Room for the longest line a number makes: 13 characters, such as -4.94066e-324, and its end.
+inline constexpr std::size_t number_line_size = 16;
+using number_line = std::array<char, number_line_size>;
+
+// One number and its line end at the start of `line`, in the text a default output stream
+// writes (as below); its length, or 0 where it cannot be made.
+std::size_t format_number_line(number_line& line, double value);
 
 // One number and its line end, flushed, in the text a default output stream writes: six
 // significant digits, exponent form below 1e-4 and from 1e6 on, trailing zeros dropped, and a

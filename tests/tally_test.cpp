@@ -107,24 +107,6 @@ int line_count(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-TEST(floor_sum, equals_the_sum_term_by_term) {
-  std::mt19937_64 random(20261223);
-  std::uniform_int_distribution<std::uint64_t> small(0, 3000);
-  std::uniform_int_distribution<std::uint64_t> positive(1, 3000);
-  for (int i = 0; i < 3000; ++i) {
-    const std::uint64_t terms = small(random) % 200;
-    const std::uint64_t divisor = positive(random);
-    const std::uint64_t step = small(random);
-    const std::uint64_t offset = small(random);
-    std::uint64_t expected = 0;
-    for (std::uint64_t t = 0; t < terms; ++t) {
-      expected += (step * t + offset) / divisor;
-    }
-    ASSERT_EQ(floor_sum(terms, divisor, step, offset), expected)
-        << "terms " << terms << " divisor " << divisor << " step " << step << " offset " << offset;
-  }
-}
-
 struct draws_case {
   double n;
   std::uint64_t draws;

@@ -8,8 +8,6 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
-#include <string_view>
 
 #include "exhaustive.h"
 #include "tool_support.h"
@@ -23,39 +21,15 @@ constexpr const char* usage =
     "Status: 0 when every tally matched, 1 when one differed or standard output cannot be\n"
     "written, 2 for arguments it cannot use.\n";
 
-int refuse(const char* message, std::string_view argument = "") {
-  return refuse_with_usage("exhaustive_check", usage, message, argument);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::uint64_t first = 0;
-  std::uint64_t last = whole_domain;
-  if (argc == 2 && is_help_option(argv[1])) {
-    return print_usage("exhaustive_check", usage);
+  const range_arguments range = read_range_arguments(argc, argv, "exhaustive_check", usage);
+  if (range.status) {
+    return *range.status;
   }
-  if (argc != 1 && argc != 3) {
-    return refuse("expected no arguments or two, FIRST and LAST");
-  }
-  if (argc == 3) {
-    const std::optional<std::uint64_t> low = parse_whole_number(argv[1]);
-    const std::optional<std::uint64_t> high = parse_whole_number(argv[2]);
-    if (!low) {
-      return refuse("FIRST is not a whole number: ", argv[1]);
-    }
-    if (!high) {
-      return refuse("LAST is not a whole number: ", argv[2]);
-    }
-    if (*high > whole_domain) {
-      return refuse("LAST is above 2147483648: ", argv[2]);
-    }
-    if (*low > *high) {
-      return refuse("FIRST is above LAST");
-    }
-    first = *low;
-    last = *high;
-  }
+  const std::uint64_t first = range.first;
+  const std::uint64_t last = range.last;
 
   const unsigned threads = usable_cores();
   const std::uint64_t total = last - first + 1;

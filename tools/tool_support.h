@@ -1,7 +1,7 @@
-// What the tools (exhaustive_check, spread_records, spread_at) share: the domain of n, the help
-// option, reading a whole-number argument, refusing one with a message and the usage, a status
-// that tells when standard output was lost, showing progress on a terminal, and the spread of a
-// tally.
+// What the tools (exhaustive_check, count_text_check, spread_records, spread_at) share: the
+// domain of n, the help option, reading a whole-number argument or a range of them, refusing
+// one with a message and the usage, a status that tells when standard output was lost, showing
+// progress on a terminal, and the spread of a tally.
 #pragma once
 
 #include <algorithm>
@@ -59,6 +59,50 @@ inline int status_after_output(const char* program, int status) {
 inline int print_usage(const char* program, const char* usage) {
   static_cast<void>(std::fputs(usage, stdout));  // a failure stays in stdout's error indicator
   return status_after_output(program, 0);
+}
+
+// The range that the arguments [FIRST LAST] ask for, 0 … 2^31 without them; or, where the
+// tool is to end at once, the status: 0 once --help printed the usage, 2 once arguments it
+// cannot use were refused with a message and the usage.
+struct range_arguments {
+  std::uint64_t first = 0;
+  std::uint64_t last = whole_domain;
+  std::optional<int> status;
+};
+
+inline range_arguments read_range_arguments(int argc, char** argv, const char* program,
+                                            const char* usage) {
+  range_arguments range;
+  const auto refuse = [&](const char* message, std::string_view argument = "") {
+    range.status = refuse_with_usage(program, usage, message, argument);
+    return range;
+  };
+  if (argc == 2 && is_help_option(argv[1])) {
+    range.status = print_usage(program, usage);
+    return range;
+  }
+  if (argc != 1 && argc != 3) {
+    return refuse("expected no arguments or two, FIRST and LAST");
+  }
+  if (argc == 3) {
+    const std::optional<std::uint64_t> low = parse_whole_number(argv[1]);
+    const std::optional<std::uint64_t> high = parse_whole_number(argv[2]);
+    if (!low) {
+      return refuse("FIRST is not a whole number: ", argv[1]);
+    }
+    if (!high) {
+      return refuse("LAST is not a whole number: ", argv[2]);
+    }
+    if (*high > whole_domain) {
+      return refuse("LAST is above 2147483648: ", argv[2]);
+    }
+    if (*low > *high) {
+      return refuse("FIRST is above LAST");
+    }
+    range.first = *low;
+    range.last = *high;
+  }
+  return range;
 }
 
 // One progress line, drawn over the last: "verb done of total unit (p%), about s s left".
