@@ -43,8 +43,28 @@ check 2 "expected no arguments or two" 1 2 3
 check 2 "usage: exhaustive_check" x 5
 check 0 "usage: exhaustive_check" --help
 check 0 "usage: exhaustive_check" -h
+check 2 "FIRST is not a whole number: --help" --help 5
+check 2 "expected no arguments or two" --help 5 6
 check 0 "checked 1 n from 7 to 7" 7 7
 check 0 "every tally matched" 0 1000
+
+# The threads are the cores the process may run on, as taskset or a container allows them: one
+# of those it has, then two where it has two. Windows takes no affinity mask from taskset.
+if command -v taskset >/dev/null && [[ ${program[-1]} != *.exe ]]; then
+  cpus=()
+  IFS=, read -ra allowed <<<"$(taskset -pc $$ | sed 's/.*: //')"
+  for part in "${allowed[@]}"; do
+    for ((cpu = ${part%-*}; cpu <= ${part#*-} && ${#cpus[@]} < 2; cpu++)); do cpus+=("$cpu"); done
+  done
+  whole=("${program[@]}")
+  program=(taskset -c "${cpus[0]}" "${whole[@]}")
+  check 0 "checked 1 n from 7 to 7 on 1 threads" 7 7
+  if ((${#cpus[@]} == 2)); then
+    program=(taskset -c "${cpus[0]},${cpus[1]}" "${whole[@]}")
+    check 0 "checked 1 n from 7 to 7 on 2 threads" 7 7
+  fi
+  program=("${whole[@]}")
+fi
 
 # The result is what the tool writes: lost on a full disk, it must not end with status 0.
 expect_lost_output() {

@@ -74,27 +74,42 @@ TEST_P(spread_records_arguments, are_taken_or_refused_with_status_2) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    table, spread_records_arguments,
-    testing::Values(
-        argument_case{"one_draw", {"1"}, 0, "n\tspread\n1\t1\n", ""},
-        argument_case{"up_to_the_first_wrap", {"82243"}, 0, "n\tspread\n1\t1\n82243\t2\n", ""},
-        argument_case{"not_a_number", {"x"}, 2, "", "LAST is not a whole number: x"},
-        argument_case{"letters_after_digits", {"10x"}, 2, "", "LAST is not a whole number: 10x"},
-        argument_case{"empty", {""}, 2, "", "LAST is not a whole number: "},
-        argument_case{"negative", {"-1"}, 2, "", "LAST is not a whole number: -1"},
-        argument_case{"zero", {"0"}, 2, "", "LAST is not from 1 to 2147483648: 0"},
-        argument_case{"above_the_domain",
-                      {"2147483649"},
-                      2,
-                      "",
-                      "LAST is not from 1 to 2147483648: 2147483649"},
-        argument_case{"beyond_64_bits",
-                      {"99999999999999999999999"},
-                      2,
-                      "",
-                      "LAST is not from 1 to 2147483648: 99999999999999999999999"},
-        argument_case{"two_arguments", {"1", "2"}, 2, "", "expected at most one argument"}));
+std::vector<argument_case> spread_records_cases() {
+  std::vector<argument_case> cases = {
+      argument_case{"one_draw", {"1"}, 0, "n\tspread\n1\t1\n", ""},
+      argument_case{"up_to_the_first_wrap", {"82243"}, 0, "n\tspread\n1\t1\n82243\t2\n", ""},
+      argument_case{"not_a_number", {"x"}, 2, "", "LAST is not a whole number: x"},
+      argument_case{"letters_after_digits", {"10x"}, 2, "", "LAST is not a whole number: 10x"},
+      argument_case{"empty", {""}, 2, "", "LAST is not a whole number: "},
+      argument_case{"negative", {"-1"}, 2, "", "LAST is not a whole number: -1"},
+      argument_case{"zero", {"0"}, 2, "", "LAST is not from 1 to 2147483648: 0"},
+      argument_case{"above_the_domain",
+                    {"2147483649"},
+                    2,
+                    "",
+                    "LAST is not from 1 to 2147483648: 2147483649"},
+      argument_case{"beyond_64_bits",
+                    {"99999999999999999999999"},
+                    2,
+                    "",
+                    "LAST is not from 1 to 2147483648: 99999999999999999999999"},
+      argument_case{"two_arguments", {"1", "2"}, 2, "", "expected at most one argument"}};
+#ifdef SPREAD_RECORDS_WHOLE_DOMAIN
+  // Every draw there is, walked one by one: a few seconds where the tool runs natively.
+  cases.push_back(
+      argument_case{"the_whole_domain",
+                    {"2147483648"},
+                    0,
+                    "n\tspread\n1\t1\n82243\t2\n164485\t3\n246728\t4\n1644856\t5\n2631770\t6\n"
+                    "3618684\t7\n5510269\t8\n6497183\t9\n7484097\t10\n196807091\t11\n"
+                    "1483413919\t12\n2126717333\t13\n",
+                    ""});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(table, spread_records_arguments,
+                         testing::ValuesIn(spread_records_cases()));
 
 // The row spread_at must print for n.
 std::string row(std::uint64_t n) {
@@ -107,6 +122,8 @@ struct spread_at_case {
   std::string input;
   std::string output;  // exactly
   int status{};
+  int refused_line{};  // for status 2: the line the message names
+  input_source source = input_source::pipe;
 };
 
 void PrintTo(const spread_at_case& c, std::ostream* out) { *out << c.name; }
@@ -115,16 +132,26 @@ class spread_at_lines : public testing::TestWithParam<spread_at_case> {};
 
 TEST_P(spread_at_lines, are_answered_or_refused_with_status_2) {
   const spread_at_case& c = GetParam();
-  const run_result run = run_program(c.input, {.program = SPREAD_AT_PROGRAM});
+  if (c.source == input_source::directory && platform_is_windows) {
+    GTEST_SKIP() << "Windows cannot give a directory as standard input";
+  }
+  const run_result run = run_program(c.input, {.input = c.source, .program = SPREAD_AT_PROGRAM});
   ASSERT_TRUE(run.exit.finished);
   EXPECT_TRUE(run.exit.exited);
   EXPECT_EQ(run.exit.status, c.status);
   EXPECT_EQ(run.output, with_platform_line_ends(c.output));
-  if (c.status == 0) {
-    EXPECT_EQ(run.errors, "");
-  } else {
-    EXPECT_NE(run.errors.find("is not a whole number from 0 to 2147483648"), std::string::npos)
-        << run.errors;
+  switch (c.status) {
+    case 0:
+      EXPECT_EQ(run.errors, "");
+      break;
+    case 1:
+      EXPECT_EQ(run.errors, with_platform_line_ends("spread_at: cannot read standard input\n"));
+      break;
+    default:
+      EXPECT_EQ(run.errors,
+                with_platform_line_ends("spread_at: line " + std::to_string(c.refused_line) +
+                                        " is not a whole number from 0 to "
+                                        "2147483648\n"));
   }
 }
 
@@ -136,14 +163,17 @@ INSTANTIATE_TEST_SUITE_P(
                        0},
         spread_at_case{"no_final_line_end", "5\n7", row(5) + row(7), 0},
         spread_at_case{"the_whole_domain", "2147483648\n", row(2147483648), 0},
+        spread_at_case{"every_digit", "1234567890\n9\n", row(1234567890) + row(9), 0},
         spread_at_case{"leading_zeros_of_any_length", repeat('0', 40) + "25\n", row(25), 0},
-        spread_at_case{"past_the_domain", "2147483649\n", "", 2},
-        spread_at_case{"a_megabyte_of_digits", repeat('9', 1 << 20) + "\n", "", 2},
-        spread_at_case{"a_long_line_holding_two_numbers", repeat('0', 35) + "2 25\n", "", 2},
-        spread_at_case{"an_empty_line", "\n", "", 2}, spread_at_case{"a_sign", "+1\n", "", 2},
-        spread_at_case{"a_blank_first", " 1\n", "", 2},
-        spread_at_case{"letters_after_digits", "25x\n", "", 2},
-        spread_at_case{"nothing_after_a_refused_line", "1\nx\n2\n", row(1), 2}),
+        spread_at_case{"past_the_domain", "2147483649\n", "", 2, 1},
+        spread_at_case{"a_megabyte_of_digits", repeat('9', 1 << 20) + "\n", "", 2, 1},
+        spread_at_case{"a_long_line_holding_two_numbers", repeat('0', 35) + "2 25\n", "", 2, 1},
+        spread_at_case{"an_empty_line", "\n", "", 2, 1}, spread_at_case{"a_sign", "+1\n", "", 2, 1},
+        spread_at_case{"a_blank_first", " 1\n", "", 2, 1},
+        spread_at_case{"letters_after_digits", "25x\n", "", 2, 1},
+        spread_at_case{"nothing_after_a_refused_line", "1\nx\n2\n", row(1), 2, 2},
+        spread_at_case{"a_refusal_names_its_line", "1\n2\n3x\n4\n", row(1) + row(2), 2, 3},
+        spread_at_case{"a_directory_as_input", "", "", 1, 0, input_source::directory}),
     [](const testing::TestParamInfo<spread_at_case>& info) { return info.param.name; });
 
 // spread_at takes its numbers from standard input and no argument but the help option, which it

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "child_process.h"
 
@@ -31,8 +32,8 @@ const std::string report_25 =
 
 class terminal_session {
  public:
-  terminal_session() {
-    const program_command command;
+  explicit terminal_session(const launch_options& options = {}) {
+    const program_command command(options);
     pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       command.become_program();
@@ -150,5 +151,76 @@ TEST(terminal, ctrl_c_ends_the_program_by_sigint) {
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGINT);
 }
+
+// The tools show their progress on standard error where it is a terminal, drawn over itself, and
+// clear it before the result: the screen ends with the result, not with a half-drawn line.
+struct progress_case {
+  const char* name{};
+  const char* program{};
+  std::vector<std::string> arguments;
+  std::string verb;         // what every report starts with, after its carriage return
+  std::string last_report;  // the report at the end
+  int reports{};            // how many there are
+  std::string result;       // how the line after the cleared one starts, if there is one
+};
+
+void PrintTo(const progress_case& c, std::ostream* out) { *out << c.name; }
+
+class tool_progress : public testing::TestWithParam<progress_case> {};
+
+int occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST_P(tool_progress, is_drawn_while_running_and_cleared_at_the_end) {
+  const progress_case& c = GetParam();
+  terminal_session session({.program = c.program, .arguments = c.arguments});
+  ASSERT_TRUE(session.started());
+  const std::string cleared = "\r\033[K";
+  std::string shown = cleared;
+  shown += c.result;
+  const std::string& screen = session.screen_once_it_shows(shown, 120s);
+  const std::optional<int> status = session.wait_status(120s);
+  ASSERT_TRUE(status.has_value()) << "still running: " << screen;
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  std::string report = "\r";
+  report += c.verb;
+  EXPECT_EQ(occurrences(screen, report), c.reports) << screen;
+  report = "\r";
+  report += c.last_report;
+  const std::size_t last = screen.rfind(report);
+  ASSERT_NE(last, std::string::npos) << screen;
+  // From the last report on: the line cleared, then the result line or nothing.
+  const std::string rest = screen.substr(screen.find(cleared, last));
+  EXPECT_EQ(rest.rfind(shown, 0), 0U) << rest;
+  EXPECT_EQ(rest.find('\r', cleared.size()), c.result.empty() ? std::string::npos : rest.size() - 2)
+      << rest;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tools, tool_progress,
+    testing::Values(
+        // spread_records reports every 2^24 draws: twice for 2^25 draws.
+        progress_case{"spread_records",
+                      SPREAD_RECORDS_PROGRAM,
+                      {"33554432"},
+                      "made ",
+                      "made 33554432 of 33554432 draws (100.0%)",
+                      2,
+                      ""},
+        // exhaustive_check reports once a second and once at the end: a short range, once.
+        progress_case{"exhaustive_check",
+                      EXHAUSTIVE_CHECK_PROGRAM,
+                      {"7", "1006"},
+                      "checked ",
+                      "checked 1000 of 1000 n (100.0%)",
+                      1,
+                      "checked 1000 n from 7 to 1006 on "}),
+    [](const testing::TestParamInfo<progress_case>& info) { return info.param.name; });
 
 }  // namespace
