@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -187,6 +188,13 @@ TEST(unreadable_input, a_directory_ends_the_program_with_status_1) {
 }
 
 TEST(unreadable_input, a_closed_input_ends_the_program_with_status_1) {
+  // A preloaded library (faketime's, say) may open a file as the program starts, which then
+  // takes the free descriptor 0: the program would read that file, not a closed input.
+  const char* const preloaded = std::getenv("LD_PRELOAD");
+  if (preloaded != nullptr && *preloaded != '\0') {
+    GTEST_SKIP() << "LD_PRELOAD is set (" << preloaded
+                 << "): a preloaded library may take descriptor 0, which must stay closed";
+  }
   child_process child({.input = input_source::closed});
   const exit_report exit = child.wait_for_exit();
   ASSERT_TRUE(exit.finished);

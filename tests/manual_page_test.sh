@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, and says what the program does.
 set -euo pipefail
+# The page is rendered as UTF-8 whatever locale the builder has, installed or not (man warns
+# about one that is not), and without man-db's seccomp filter, which refuses what a preloaded
+# library such as faketime's needs in man's helpers.
+export LC_ALL=C.UTF-8 MAN_DISABLE_SECCOMP=1
 page=$1
 version=$2
 work=$(mktemp -d)
