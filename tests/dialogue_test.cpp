@@ -190,7 +190,8 @@ TEST(unreadable_input, a_directory_ends_the_program_with_status_1) {
 TEST(unreadable_input, a_closed_input_ends_the_program_with_status_1) {
   // A preloaded library (faketime's, say) may open a file as the program starts, which then
   // takes the free descriptor 0: the program would read that file, not a closed input.
-  const char* const preloaded = std::getenv("LD_PRELOAD");
+  // No other thread runs yet to change the environment while it is read.
+  const char* const preloaded = std::getenv("LD_PRELOAD");  // NOLINT(concurrency-mt-unsafe)
   if (preloaded != nullptr && *preloaded != '\0') {
     GTEST_SKIP() << "LD_PRELOAD is set (" << preloaded
                  << "): a preloaded library may take descriptor 0, which must stay closed";
