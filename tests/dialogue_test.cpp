@@ -167,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         dialogue_case{"two_signs", "+-5\n", p + p, 0},
         // Only + and - are signs: the characters next to them are not.
         dialogue_case{"symbols_before_digits_are_no_signs", "#5 ,5 *5 .5\n", p + p + p + p + p, 0},
+        // Nor are the characters on either side of the digits digits.
+        dialogue_case{"symbols_next_to_the_digits_are_no_digits", "/5 :5\n", p + p + p, 0},
         dialogue_case{"word_at_the_end_of_input", "abc", p + p, 0},
         dialogue_case{"megabyte_word", repeat("x", 1 << 20) + " 5\n", p + p + report_5 + p, 0},
         dialogue_case{"megabyte_of_digits", repeat("9", 1 << 20) + "\n1\n", p + p + report_1 + p,

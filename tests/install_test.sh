@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cmake --install` puts the program and its manual page in place, and nothing else, and the
-# installed program answers as the built one does. (The Debian package, which debhelper makes
+# installed program writes the known answer to 25. (The Debian package, which debhelper makes
 # from this install, is checked by .ci/run.)
 # Usage: install_test.sh BUILD CMAKE PROGRAM CONFIG
 # (PROGRAM is the built program, CONFIG its configuration, as a multi-config generator has them)
@@ -10,12 +10,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
-"$cmake" --install "$build" --config "$config" --prefix "$work/prefix" >/dev/null
+# DESTDIR, which a builder may have exported, would put the install below it instead.
+env -u DESTDIR "$cmake" --install "$build" --config "$config" --prefix "$work/prefix" >/dev/null
 found=$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 wanted=$'bin/hashspread\nshare/man/man1/hashspread.1'
 [[ $found == "$wanted" ]] || { echo "installed:"; echo "$found"; echo "expected:"; echo "$wanted"; exit 1; }
 cmp -s "$work/prefix/share/man/man1/hashspread.1" "$build/hashspread.1" ||
   { echo "the installed manual page is not the built one"; exit 1; }
-cmp -s <(printf '25\n' | "$work/prefix/bin/hashspread") <(printf '25\n' | "$program") ||
-  { echo "the installed program does not answer as $program does"; exit 1; }
-echo "the install holds the program, which answers as the built one, and its manual page"
+cmp -s "$work/prefix/bin/hashspread" "$program" ||
+  { echo "the installed program is not $program"; exit 1; }
+answer=$(printf 'please input n:\n%s\nplease input n:' \
+  "$(printf '%s\n' 2 3 3 2 2 3 2 2 3 3 0.08 0.12 0.12 0.08 0.08 0.12 0.08 0.08 0.12 0.12)")
+got=$(printf '25\n' | "$work/prefix/bin/hashspread")
+[[ $got == "$answer" ]] || { echo "the installed program answers 25 with:"; echo "$got"; exit 1; }
+echo "the install holds the program, which writes the known answer to 25, and its manual page"
