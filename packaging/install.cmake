@@ -7,10 +7,13 @@ include(GNUInstallDirs)
 configure_file(src/hashspread.1.in ${PROJECT_BINARY_DIR}/hashspread.1 @ONLY)
 
 if(WIN32)
-  # hashspread.exe, which needs no DLL beside it, with LICENSE and the README, in
-  # hashspread-VERSION-win64.zip.
+  # hashspread.exe, which needs no DLL beside it, with LICENSE and a README for Windows (the
+  # project's README links to pages the ZIP does not hold), in hashspread-VERSION-win64.zip.
   install(TARGETS hashspread RUNTIME DESTINATION .)
-  install(FILES LICENSE README.md DESTINATION .)
+  install(FILES LICENSE packaging/windows/README.md DESTINATION .)
+  # The entries take the time of the newest release, not the times the files have here.
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/windows/zip_time.cmake)
+  set(CPACK_HASHSPREAD_SOURCE ${PROJECT_SOURCE_DIR})
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)

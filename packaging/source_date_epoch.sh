@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Prints the time that the Windows archive is stamped with, so that the same sources give the
-# same bytes: SOURCE_DATE_EPOCH where it is set, else the time of the newest release in
-# CHANGELOG.md. (The Debian package takes its time from debian/changelog, by dpkg-buildpackage,
-# and the source tarball the commit's, by git archive.)
+# Prints the time that the Windows archive is stamped with (packaging/windows/zip_time.cmake
+# asks), so that the same sources give the same bytes: SOURCE_DATE_EPOCH where it is set, else
+# the time of the newest release in CHANGELOG.md. (The Debian package takes its time from
+# debian/changelog, by dpkg-buildpackage, and the source tarball the commit's, by git archive.)
 # Usage: source_date_epoch.sh SOURCE_FOLDER
 set -euo pipefail
 cd "$1"

@@ -90,12 +90,19 @@ std::wstring environment_block(const std::vector<std::string>& added) {
     entries.push_back(wide(entry));
   }
   const auto name_of = [](std::wstring_view entry) { return entry.substr(0, entry.find(L'=')); };
+  // Windows takes Path and PATH for one name: names are compared ignoring case, as it does.
+  const auto same_name = [&](std::wstring_view one, std::wstring_view other) {
+    const std::wstring_view a = name_of(one);
+    const std::wstring_view b = name_of(other);
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+  };
   std::wstring block;
   wchar_t* const inherited = GetEnvironmentStringsW();
   for (const wchar_t* entry = inherited; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
     const bool replaced =
         std::any_of(entries.begin(), entries.end(),
-                    [&](const std::wstring& other) { return name_of(other) == name_of(entry); });
+                    [&](const std::wstring& other) { return same_name(other, entry); });
     if (!replaced) {
       block.append(entry).push_back(L'\0');
     }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "child_process.h"
 
@@ -92,6 +93,7 @@ struct dialogue_case {
   std::string input;
   std::string output;
   int status{};
+  std::vector<std::string> environment{};  // NAME=value entries given to the program
 };
 
 void PrintTo(const dialogue_case& c, std::ostream* out) { *out << c.name; }
@@ -100,7 +102,7 @@ class dialogue : public testing::TestWithParam<dialogue_case> {};
 
 TEST_P(dialogue, writes_exactly_the_expected_lines) {
   const dialogue_case& c = GetParam();
-  const run_result run = run_program(c.input);
+  const run_result run = run_program(c.input, {.environment = c.environment});
   ASSERT_TRUE(run.exit.finished) << "still running after its input ended";
   EXPECT_EQ(run.output, with_platform_line_ends(c.output));
   EXPECT_TRUE(run.exit.exited);
@@ -146,11 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
                     dialogue_case{"minus_starts_the_next_number", "5-3\n",
                                   p + report_5 + p + empty_report + p, 0}));
 
-INSTANTIATE_TEST_SUITE_P(end_of_input, dialogue,
-                         testing::Values(dialogue_case{"nothing_at_all", "", p, 0},
-                                         dialogue_case{"only_white_space", " \n\t\n", p, 0},
-                                         dialogue_case{"after_a_number", "10\n\n\n",
-                                                       p + report_10 + p, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    end_of_input, dialogue,
+    testing::Values(dialogue_case{"nothing_at_all", "", p, 0},
+                    dialogue_case{"only_white_space", " \n\t\n", p, 0},
+                    dialogue_case{"after_a_number", "10\n\n\n", p + report_10 + p, 0},
+                    // Ctrl-Z, the byte 0x1A, ends a text-mode input on Windows; elsewhere it
+                    // is a word like any other, dropped with a prompt.
+                    dialogue_case{"ctrl_z",
+                                  "5\n\x1a"
+                                  "7\n",
+                                  platform_is_windows ? p + report_5 + p : p + report_5 + p + p,
+                                  0}));
+
+// The program reads no environment: a locale whose decimal mark is a comma, and on Windows a
+// name that differs from one it has only by case, change nothing it writes.
+INSTANTIATE_TEST_SUITE_P(environment, dialogue,
+                         testing::Values(dialogue_case{
+                             "a_locale_with_a_decimal_comma",
+                             "25 0\n",
+                             p + report_25 + p + empty_report + p,
+                             0,
+                             {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8", "path=nowhere"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     words_that_are_not_numbers, dialogue,
