@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,9 @@ bool same_text(std::uint64_t value) {
   const std::to_chars_result written =
       std::to_chars(expected.data(), expected.data() + expected.size() - 1,
                     static_cast<double>(value), std::chars_format::general, 6);
+  if (written.ec != std::errc{}) {
+    return false;
+  }
   *written.ptr = '\n';
   const auto expected_length = static_cast<std::size_t>(written.ptr + 1 - expected.data());
   return std::string_view(line.data(), length) ==
