@@ -107,9 +107,14 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+  const std::uint64_t total = range.last - range.first + 1;
   std::printf("checked %" PRIu64 " numbers from %" PRIu64 " to %" PRIu64
               " on %u threads in %.0f s: ",
               work.checked.load(), range.first, range.last, threads, seconds);
+  if (work.checked != total) {
+    std::printf("but %" PRIu64 " were to be checked\n", total);
+    return status_after_output("count_text_check", 1);
+  }
   if (work.differences == 0) {
     std::printf("every one written as std::to_chars writes it\n");
     return status_after_output("count_text_check", 0);

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A proof tool where what it checks is wrong: a build of exhaustive_check whose tally, or of
+# count_text_check whose count text, is wrong from n = 1000 on must find everything right below
+# 1000, report the first ten n that differ, in order, and end with 1; and a result it cannot
+# write ends with 1 and a message, whether all matched or not.
+# Usage: wrong_answer_test.sh tally|text [EMULATOR ...] PROGRAM
+set -euo pipefail
+kind=$1
+shift
+program=("$@")
+first_ten='1000 1001 1002 1003 1004 1005 1006 1007 1008 1009'
+case $kind in
+  tally)
+    matched=': every tally matched the draw-by-draw reference'
+    differed="^checked 3001 n from 0 to 3000 on [0-9]+ threads in [0-9]+ s: 2001 differed from the draw-by-draw reference, first at n = $first_ten\$"
+    ;;
+  text)
+    matched=': every one written as std::to_chars writes it'
+    differed="^checked 3001 numbers from 0 to 3000 on [0-9]+ threads in [0-9]+ s: 2001 written otherwise than by std::to_chars, first at $first_ten\$"
+    ;;
+  *) echo "usage: wrong_answer_test.sh tally|text [EMULATOR ...] PROGRAM" >&2; exit 2 ;;
+esac
+failures=0
+fail() { echo "$*"; failures=$((failures + 1)); }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
+
+# Runs the tool on FIRST LAST; sets status, and out to its standard output without CRs (Windows).
+run() {
+  status=0
+  out=$("${program[@]}" "$@" 2>"$work/err") || status=$?
+  out=${out//$'\r'/}
+}
+
+run 0 999
+[[ $status == 0 && $out == "checked 1000 "*"$matched" ]] ||
+  fail "0 999: status $status, expected 0 with '$matched': $out"
+
+run 0 3000
+[[ $status == 1 && $out =~ $differed ]] ||
+  fail "0 3000: status $status, expected 1 with the first ten n from 1000 on: $out"
+[[ ! -s $work/err ]] || fail "0 3000: wrote to standard error: $(cat "$work/err")"
+
+for range in "0 999" "0 3000"; do
+  status=0
+  # shellcheck disable=SC2086  # the range is two words on purpose
+  "${program[@]}" $range >/dev/full 2>"$work/err" || status=$?
+  if ((status != 1)) || ! grep -q "cannot write standard output" "$work/err"; then
+    fail "$range >/dev/full: status $status, expected 1 with a message: $(cat "$work/err")"
+  fi
+done
+
+((failures == 0)) || exit 1
+echo "${program[-1]##*/} reports what is wrong from its first n on, and a lost result, with status 1"
