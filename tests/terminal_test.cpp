@@ -185,7 +185,9 @@ TEST_P(tool_progress, is_drawn_while_running_and_cleared_at_the_end) {
   shown += c.result;
   const std::string& screen = session.screen_once_it_shows(shown, 120s);
   const std::optional<int> status = session.wait_status(120s);
-  ASSERT_TRUE(status.has_value()) << "still running: " << screen;
+  if (!status) {
+    FAIL() << "still running: " << screen;
+  }
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   std::string report = "\r";
