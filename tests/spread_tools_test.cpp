@@ -78,6 +78,8 @@ std::vector<argument_case> spread_records_cases() {
   std::vector<argument_case> cases = {
       argument_case{"one_draw", {"1"}, 0, "n\tspread\n1\t1\n", ""},
       argument_case{"up_to_the_first_wrap", {"82243"}, 0, "n\tspread\n1\t1\n82243\t2\n", ""},
+      // One draw short of the next record: the walk makes LAST draws, not one more.
+      argument_case{"one_draw_before_a_record", {"82242"}, 0, "n\tspread\n1\t1\n", ""},
       argument_case{"not_a_number", {"x"}, 2, "", "LAST is not a whole number: x"},
       argument_case{"letters_after_digits", {"10x"}, 2, "", "LAST is not a whole number: 10x"},
       argument_case{"empty", {""}, 2, "", "LAST is not a whole number: "},
