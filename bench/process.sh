@@ -27,7 +27,7 @@ run_micros() {
   local start=$EPOCHREALTIME
   "$program" <"$1" >/dev/null
   local end=$EPOCHREALTIME
-  echo $(( (10#${end/./} - 10#${start/./}) ))
+  echo $((10#${end/./} - 10#${start/./}))
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -67,8 +67,8 @@ printf '  n = 1                  %6d KB\n' "${peak[one]}"
 printf '  n = 2147483647         %6d KB\n' "${peak[largest]}"
 printf '  100 MB word of garbage %6d KB   %5.2f s\n' "${peak[garbage]}" "${seconds[garbage]}"
 printf '  100 MB of digits       %6d KB   %5.2f s\n' "${peak[digits]}" "${seconds[digits]}"
-lowest=$(printf '%s\n' "${peak[@]}" | sort -n | head -n 1)
-highest=$(printf '%s\n' "${peak[@]}" | sort -n | tail -n 1)
+mapfile -t sorted < <(printf '%s\n' "${peak[@]}" | sort -n)
+lowest=${sorted[0]} highest=${sorted[-1]}
 echo "  spread of peaks: $((highest - lowest)) KB (target: under 1024)"
 awk -v g="${seconds[garbage]}" -v d="${seconds[digits]}" \
   'BEGIN { printf "  digits time / garbage time: %.2f\n", d / g }'

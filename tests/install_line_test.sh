@@ -11,7 +11,7 @@ named=$(printf '%s\n' "${words[@]}" | grep -v '^-' | LC_ALL=C sort)
 listed=$(sed -n '/^suite_packages=(/{:more
 /)/!{N;b more
 };p;q}' "$run" | sed 's/^suite_packages=(//; s/).*$//' |
-  tr -s ' \n' '\n\n' | grep -v '^$' | LC_ALL=C sort)
+  tr -s ' ' '\n' | grep -v '^$' | LC_ALL=C sort)
 [[ -n $listed ]] || { echo "$run has no suite_packages=(…)"; exit 1; }
 if [[ $named != "$listed" ]]; then
   echo "the README installs:"; echo "$named"; echo "$run installs for the suite:"; echo "$listed"

@@ -19,8 +19,6 @@ cmp -s "$work/prefix/share/man/man1/hashspread.1" "$build/hashspread.1" ||
   { echo "the installed manual page is not the built one"; exit 1; }
 cmp -s "$work/prefix/bin/hashspread" "$program" ||
   { echo "the installed program is not $program"; exit 1; }
-answer=$(printf 'please input n:\n%s\nplease input n:' \
-  "$(printf '%s\n' 2 3 3 2 2 3 2 2 3 3 0.08 0.12 0.12 0.08 0.08 0.12 0.08 0.08 0.12 0.12)")
-got=$(printf '25\n' | "$work/prefix/bin/hashspread")
-[[ $got == "$answer" ]] || { echo "the installed program answers 25 with:"; echo "$got"; exit 1; }
-echo "the install holds the program, which writes the known answer to 25, and its manual page"
+bash "$(dirname "$0")/known_answer.sh" check "$work/prefix/bin/hashspread" >"$work/answer.log" ||
+  { cat "$work/answer.log"; exit 1; }
+echo "the install holds the program, which writes the known answer, and its manual page"

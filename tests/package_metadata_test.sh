@@ -21,7 +21,7 @@ licence=$(sed -n '/^License: Expat$/{n;:more
 p;n;/^ /b more
 }' "$source/debian/copyright" | sed -n '/^ Permission/,$p')
 [[ -n $expected && $licence == "$expected" ]] ||
-  fail "the licence in debian/copyright is not LICENSE's: $(diff <(echo "$expected") <(echo "$licence") | head -n 5)"
+  fail "the licence in debian/copyright is not LICENSE's: $(diff <(echo "$expected") <(echo "$licence") | sed -n 1,5p)"
 
 ((failures == 0)) || exit 1
 echo "project(VERSION), debian/changelog and CHANGELOG.md name $version; debian/copyright holds LICENSE"
