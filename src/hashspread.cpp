@@ -25,10 +25,11 @@ constexpr std::uint64_t first_bucket = addend % ten;
 constexpr std::uint64_t wrap_step = (ten - value_range % ten) % ten;
 
 // 3 is invertible modulo 10 (3·7 ≡ 1), so within one run of draws between two wraps each bucket
-// takes the draws of one residue of i modulo 10.
+// takes the draws of one residue of i modulo 10. The search stops at 10, which no inverse
+// reaches, so that a multiplier with no inverse fails the assertion below, with its message.
 constexpr std::uint64_t inverse_of_draw_step() {
   std::uint64_t inverse = 1;
-  while (draw_step * inverse % ten != 1) {
+  while (inverse < ten && draw_step * inverse % ten != 1) {
     ++inverse;
   }
   return inverse;
@@ -117,7 +118,9 @@ void reduce_all(run_sums& lanes, std::index_sequence<index...> /*rounds*/) {
   (reduce<index>(lanes), ...);
 }
 
-// For each e, how many of the runs 1 … runs start at an s_k with s_k − 2k ≡ e (mod 10).
+// For each e, how many of the runs 1 … runs start at an s_k with s_k − 2k ≡ e (mod 10). The
+// count for e = 0 is G(10) − G(9), and G(10) = G(0) + runs: adding 10·multiplier to the
+// numerator adds 1 to each of the runs terms.
 std::array<std::uint64_t, bucket_count> starts_by_residue(std::uint64_t runs) {
   run_sums lanes{};
   for (std::uint64_t j = 0; j < bucket_count; ++j) {
@@ -278,7 +281,10 @@ bucket_counts tally(std::uint64_t draws) {
   }
   // The last draw has wrapped `runs` times: the draws fill runs 0 … runs, the last in part.
   const std::uint64_t runs = (multiplier * (draws - 1) + addend) / value_range;
-  const std::array<std::uint64_t, bucket_count> starts = starts_by_residue(runs);
+  // Before the first wrap (n up to 82242) there are no starts to count: the floor sums are all
+  // 0 there, and the counts are the residues below n alone.
+  const std::array<std::uint64_t, bucket_count> starts =
+      runs == 0 ? std::array<std::uint64_t, bucket_count>{} : starts_by_residue(runs);
   for (std::uint64_t bucket = 0; bucket < ten; ++bucket) {
     // With C(x, r) the number of i < x that are ≡ r (mod 10) and r_k = residue + 2k, the
     // bucket's count is Σ_{k<K} C(s_{k+1}, r_k) − C(s_k, r_k) + C(draws, r_K) − C(s_K, r_K),
