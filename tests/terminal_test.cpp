@@ -168,6 +168,8 @@ void PrintTo(const progress_case& c, std::ostream* out) { *out << c.name; }
 
 class tool_progress : public testing::TestWithParam<progress_case> {};
 
+std::string report_start(const progress_case& c) { return "\r" + c.verb; }
+
 int occurrences(const std::string& text, const std::string& part) {
   int count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -197,17 +199,33 @@ TEST_P(tool_progress, is_drawn_while_running_and_cleared_at_the_end) {
   report += c.last_report;
   const std::size_t last = screen.rfind(report);
   ASSERT_NE(last, std::string::npos) << screen;
-  // From the last report on: the line cleared, then the result line or nothing.
+  // Nothing is written onto a report: what follows one is the next report or the line cleared.
+  for (std::size_t at = screen.find(report_start(c)); at != std::string::npos;
+       at = screen.find(report_start(c), at + 1)) {
+    const std::size_t end = screen.find("left   ", at);
+    ASSERT_NE(end, std::string::npos) << screen;
+    EXPECT_EQ(screen.compare(end + 7, 1, "\r"), 0) << "written onto a report: " << screen;
+  }
+  // From the last report on: the line cleared, then the result line and the line cleared once
+  // more, or nothing.
   const std::string rest = screen.substr(screen.find(cleared, last));
   EXPECT_EQ(rest.rfind(shown, 0), 0U) << rest;
-  EXPECT_EQ(rest.find('\r', cleared.size()), c.result.empty() ? std::string::npos : rest.size() - 2)
-      << rest;
+  const std::size_t line_end = rest.find("\r\n");
+  if (c.result.empty()) {
+    EXPECT_EQ(rest, cleared);
+  } else {
+    ASSERT_NE(line_end, std::string::npos) << rest;
+    EXPECT_EQ(rest.find('\r', cleared.size()), line_end) << rest;
+    const std::string after = rest.substr(line_end + 2);
+    EXPECT_TRUE(after.empty() || after == cleared) << rest;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     tools, tool_progress,
     testing::Values(
-        // spread_records reports every 2^24 draws: twice for 2^25 draws.
+        // spread_records reports every 2^24 draws: twice for 2^25 draws, with no record after
+        // the first report.
         progress_case{"spread_records",
                       SPREAD_RECORDS_PROGRAM,
                       {"33554432"},
@@ -215,6 +233,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "made 33554432 of 33554432 draws (100.0%)",
                       2,
                       ""},
+        // Eleven times up to 2 * 10^8 draws, and the record at 196807091 after the last, on a
+        // line of its own.
+        progress_case{"spread_records_with_a_record_after_a_report",
+                      SPREAD_RECORDS_PROGRAM,
+                      {"200000000"},
+                      "made ",
+                      "made 184549376 of 200000000 draws (92.3%)",
+                      11,
+                      "196807091\t11"},
         // exhaustive_check reports once a second and once at the end: a short range, once.
         progress_case{"exhaustive_check",
                       EXHAUSTIVE_CHECK_PROGRAM,

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   draw_by_draw walk;
   double fullest = 0;
   double record = 0;
+  bool progress_shown = false;  // a progress line stands where the next row would be written
   while (walk.draws < last) {
     const std::uint32_t bucket = walk.value % bucket_count;
     walk.draw();
@@ -73,11 +74,18 @@ int main(int argc, char** argv) {
       const double spread = fullest - *std::min_element(walk.counts.begin(), walk.counts.end());
       if (spread > record) {
         record = spread;
+        // The row goes on a line of its own, not onto the progress line a terminal shows.
+        if (progress_shown) {
+          clear_progress();
+          progress_shown = false;
+        }
         std::printf("%" PRIu64 "\t%.0f\n", walk.draws, spread);
       }
     }
     if (on_terminal && walk.draws % progress_step == 0) {
+      static_cast<void>(std::fflush(stdout));  // the rows so far before the line drawn below them
       show_progress("made", "draws", walk.draws, last, start);
+      progress_shown = true;
     }
   }
   if (on_terminal) {
