@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <signal.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "child_process.h"
@@ -170,6 +173,87 @@ INSTANTIATE_TEST_SUITE_P(environment, dialogue,
                              p + report_25 + p + empty_report + p,
                              0,
                              {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8", "path=nowhere"}}));
+
+#ifndef _WIN32
+// A program of this machine's by its name on the PATH, or "" where there is none.
+std::string on_path(std::string_view name) {
+  const char* const path = std::getenv("PATH");  // NOLINT(concurrency-mt-unsafe): read only
+  std::string_view folders = path != nullptr ? path : "/usr/bin:/bin";
+  while (!folders.empty()) {
+    const std::size_t end = std::min(folders.find(':'), folders.size());
+    const std::filesystem::path candidate =
+        std::filesystem::path(folders.substr(0, end)) / std::string(name);
+    if (::access(candidate.c_str(), X_OK) == 0) {
+      return candidate.string();
+    }
+    folders.remove_prefix(std::min(end + 1, folders.size()));
+  }
+  return "";
+}
+
+// A folder of its own, removed with everything in it at the end.
+class temporary_folder {
+ public:
+  temporary_folder() {
+    std::string name =
+        (std::filesystem::temp_directory_path() / "hashspread-locale.XXXXXX").string();
+    if (::mkdtemp(name.data()) != nullptr) {
+      path_ = name;
+    }
+  }
+  ~temporary_folder() {
+    std::error_code ignored;
+    if (!path_.empty()) {
+      std::filesystem::remove_all(path_, ignored);
+    }
+  }
+  temporary_folder(const temporary_folder&) = delete;
+  temporary_folder& operator=(const temporary_folder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The row above gives a locale by name only, and a builder may have none of that name: the C
+// library then falls back to C, and a program that formatted with the user's locale would pass.
+// Here the locale is compiled first into a folder of its own (LOCPATH), and seen to load, with a
+// comma for its decimal mark, before the program is run in it.
+TEST(environment, a_compiled_locale_with_a_decimal_comma_changes_nothing) {
+  if (!std::string_view(HASHSPREAD_EMULATOR).empty()) {
+    GTEST_SKIP() << "a locale compiled by this machine's localedef may not load in the emulated "
+                    "C library";
+  }
+  const std::string localedef = on_path("localedef");
+  const std::string locale = on_path("locale");
+  if (localedef.empty() || locale.empty()) {
+    GTEST_SKIP() << "no localedef or locale on the PATH to compile and look at a locale with";
+  }
+  const temporary_folder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string locpath = "LOCPATH=" + folder.path();
+  const std::vector<std::string> in_the_locale = {locpath, "LC_ALL=de_DE.UTF-8",
+                                                  "LANG=de_DE.UTF-8"};
+  // localedef ends with 1 for warnings it has about the locale's sources: what counts is whether
+  // the locale then loads.
+  const run_result compiled = run_program(
+      "", {.program = localedef,
+           .arguments = {"-i", "de_DE", "-f", "UTF-8", folder.path() + "/de_DE.UTF-8"}});
+  ASSERT_TRUE(compiled.exit.finished);
+  const run_result shown = run_program(
+      "", {.environment = in_the_locale, .program = locale, .arguments = {"-k", "decimal_point"}});
+  if (shown.output != "decimal_point=\",\"\n") {
+    GTEST_SKIP() << "localedef could not compile de_DE.UTF-8 here (Debian: locales): "
+                 << compiled.errors << shown.output << shown.errors;
+  }
+  const run_result run = run_program("25 0\n", {.environment = in_the_locale});
+  ASSERT_TRUE(run.exit.finished);
+  EXPECT_EQ(run.output, p + report_25 + p + empty_report + p);
+  EXPECT_TRUE(run.exit.exited);
+  EXPECT_EQ(run.exit.status, 0);
+  EXPECT_EQ(run.errors, "");
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     words_that_are_not_numbers, dialogue,
