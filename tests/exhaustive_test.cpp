@@ -1,14 +1,22 @@
 // The exhaustive comparison itself: it must see every n of its range exactly once, at the edges
-// of the parts it cuts the range into too, and report the smallest n that differ.
+// of the parts it cuts the range into too, and report the smallest n that differ; and what the
+// tools stand on beside it: the reference at the end of the domain, the range their arguments
+// give, and the progress line.
 #include "exhaustive.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "draw_by_draw.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -112,6 +120,74 @@ TEST(check_every_n, reports_growing_progress_and_the_whole_count_at_the_end) {
   EXPECT_LT(reports.front(), 300001U) << "no report came before the end";
   const std::set<std::uint64_t> distinct(reports.begin(), reports.end());
   EXPECT_GE(distinct.size(), 3U) << "progress did not grow between reports";
+}
+
+TEST(check_every_n, takes_no_threads_for_one) {
+  EXPECT_GE(part_size(0, 99, 0), 1U);
+  const exhaustive_result result = check_every_n(0, 999, 0, tally_wrong_at_planted_n);
+  EXPECT_EQ(result.checked, 1000U);
+  EXPECT_EQ(result.first_mismatches,
+            (std::vector<std::uint64_t>{planted_first - 1, planted_first, first_part_end,
+                                        first_part_end + 1}));
+}
+
+// Progress on one thread as on several; none between the start and the end where the interval is
+// longer than the whole run, so that the interval is what paces the reports.
+TEST(check_every_n, reports_progress_on_one_thread_and_at_its_interval) {
+  std::vector<std::uint64_t> reports;
+  const auto keep = [&reports](std::uint64_t done) { reports.push_back(done); };
+  check_every_n(0, 300000, 1, tally, keep, std::chrono::milliseconds(1));
+  ASSERT_GE(reports.size(), 3U) << "too few progress reports on one thread";
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  EXPECT_LT(reports.front(), 300001U);
+  EXPECT_EQ(reports.back(), 300001U);
+  reports.clear();
+  check_every_n(0, 300000, 2, tally, keep, std::chrono::hours(1));
+  EXPECT_EQ(reports, std::vector<std::uint64_t>{300001U});
+}
+
+// The reference makes the draws 0 … 2^31 − 1 and no more, whatever it is asked for past them.
+TEST(draw_by_draw, stops_at_the_end_of_the_domain) {
+  draw_by_draw walk{.draws = draw_by_draw::last_index - 2};
+  walk.walk_to(std::uint64_t{1} << 33);
+  EXPECT_EQ(walk.draws, std::uint64_t{1} << 31);
+  EXPECT_FALSE(walk.can_draw());
+  draw_by_draw short_walk{.draws = draw_by_draw::last_index - 2};
+  short_walk.walk_to(draw_by_draw::last_index);
+  EXPECT_EQ(short_walk.draws, draw_by_draw::last_index);
+  EXPECT_TRUE(short_walk.can_draw());
+}
+
+// The arguments of exhaustive_check and count_text_check: none for the whole domain, or a range.
+range_arguments range_of(std::vector<std::string> words) {
+  std::vector<char*> argv = {
+      const_cast<char*>("tool")};  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  return read_range_arguments(static_cast<int>(argv.size()), argv.data(), "tool", "usage\n");
+}
+
+TEST(read_range_arguments, gives_the_whole_domain_without_arguments_and_a_range_with_two) {
+  const range_arguments whole = range_of({});
+  EXPECT_FALSE(whole.status.has_value());
+  EXPECT_EQ(whole.first, 0U);
+  EXPECT_EQ(whole.last, std::uint64_t{1} << 31);
+  const range_arguments some = range_of({"7", "2147483648"});
+  EXPECT_FALSE(some.status.has_value());
+  EXPECT_EQ(some.first, 7U);
+  EXPECT_EQ(some.last, std::uint64_t{1} << 31);
+}
+
+std::string text_of(const progress_text& text) { return text.data(); }
+
+TEST(progress_line, gives_the_share_done_and_the_time_left_at_the_pace_so_far) {
+  EXPECT_EQ(text_of(progress_line("made", "draws", 25, 100, 10)),
+            "made 25 of 100 draws (25.0%), about 30 s left");
+  EXPECT_EQ(text_of(progress_line("checked", "n", 0, 7, 3)),
+            "checked 0 of 7 n (0.0%), about 0 s left");
+  EXPECT_EQ(text_of(progress_line("checked", "n", 2147483649, 2147483649, 26)),
+            "checked 2147483649 of 2147483649 n (100.0%), about 0 s left");
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // spread_records, walked draw by draw, against the closed-form tally: the same records at the
 // same n; spread_at's rows against the tally; what each refuses, and a lost standard output.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "child_process.h"
@@ -173,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         spread_at_case{"an_empty_line", "\n", "", 2, 1}, spread_at_case{"a_sign", "+1\n", "", 2, 1},
         spread_at_case{"a_blank_first", " 1\n", "", 2, 1},
         spread_at_case{"letters_after_digits", "25x\n", "", 2, 1},
+        // The characters on either side of the digits are no digits.
+        spread_at_case{"a_slash_after_digits", "1/\n", "", 2, 1},
+        spread_at_case{"a_colon_after_digits", "1:\n", "", 2, 1},
         spread_at_case{"nothing_after_a_refused_line", "1\nx\n2\n", row(1), 2, 2},
         spread_at_case{"a_refusal_names_its_line", "1\n2\n3x\n4\n", row(1) + row(2), 2, 3},
         spread_at_case{"a_directory_as_input", "", "", 1, 0, input_source::directory}),
@@ -227,6 +234,9 @@ struct lost_output_case {
   const char* program{};
   std::vector<std::string> arguments;
   std::string input;
+  // Run through `stdbuf -oL`: each line then writes itself, and the flush at the end, with
+  // nothing left to write, succeeds; only the stream's error indicator tells of the loss.
+  bool line_buffered = false;
 };
 
 void PrintTo(const lost_output_case& c, std::ostream* out) { *out << c.name; }
@@ -238,8 +248,21 @@ TEST_P(lost_output, ends_with_status_1_and_says_so) {
     GTEST_SKIP() << "Windows has no device whose writes fail, like /dev/full";
   }
   const lost_output_case& c = GetParam();
-  child_process child(
-      {.output = output_sink::full_device, .program = c.program, .arguments = c.arguments});
+  launch_options options{
+      .output = output_sink::full_device, .program = c.program, .arguments = c.arguments};
+#ifndef _WIN32  // where the case runs at all
+  if (c.line_buffered) {
+    const std::string stdbuf = "/usr/bin/stdbuf";
+    if (!std::string_view(HASHSPREAD_EMULATOR).empty() || ::access(stdbuf.c_str(), X_OK) != 0) {
+      GTEST_SKIP() << "no stdbuf of this machine's to run the tool under";
+    }
+    options.arguments.insert(options.arguments.begin(), {"-oL", c.program});
+    options.program = stdbuf;
+    // stdbuf preloads its library, which the sanitizers' runtime would otherwise refuse to follow.
+    options.environment = {"ASAN_OPTIONS=verify_asan_link_order=0"};
+  }
+#endif
+  child_process child(options);
   child.send(c.input);
   child.close_input();
   const exit_report exit = child.wait_for_exit();
@@ -252,12 +275,15 @@ TEST_P(lost_output, ends_with_status_1_and_says_so) {
 
 INSTANTIATE_TEST_SUITE_P(
     tools, lost_output,
-    testing::Values(lost_output_case{"spread_records_table", SPREAD_RECORDS_PROGRAM, {"100"}, ""},
-                    lost_output_case{"spread_records_help", SPREAD_RECORDS_PROGRAM, {"--help"}, ""},
-                    lost_output_case{
-                        "spread_records_short_help", SPREAD_RECORDS_PROGRAM, {"-h"}, ""},
-                    lost_output_case{"spread_at_rows", SPREAD_AT_PROGRAM, {}, "5\n7\n"},
-                    lost_output_case{"spread_at_help", SPREAD_AT_PROGRAM, {"--help"}, ""}),
+    testing::Values(
+        lost_output_case{"spread_records_table", SPREAD_RECORDS_PROGRAM, {"100"}, ""},
+        lost_output_case{"spread_records_help", SPREAD_RECORDS_PROGRAM, {"--help"}, ""},
+        lost_output_case{"spread_records_short_help", SPREAD_RECORDS_PROGRAM, {"-h"}, ""},
+        lost_output_case{"spread_at_rows", SPREAD_AT_PROGRAM, {}, "5\n7\n"},
+        lost_output_case{"spread_at_rows_line_buffered", SPREAD_AT_PROGRAM, {}, "5\n7\n", true},
+        lost_output_case{
+            "spread_records_table_line_buffered", SPREAD_RECORDS_PROGRAM, {"100"}, "", true},
+        lost_output_case{"spread_at_help", SPREAD_AT_PROGRAM, {"--help"}, ""}),
     [](const testing::TestParamInfo<lost_output_case>& info) { return info.param.name; });
 
 }  // namespace

@@ -26,11 +26,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
-# Runs the tool on FIRST LAST; sets status, and out to its standard output without CRs (Windows).
+# Runs the tool on FIRST LAST; sets status, and out to its standard output without CRs (Windows)
+# and without the line end that must close it.
 run() {
   status=0
-  out=$("${program[@]}" "$@" 2>"$work/err") || status=$?
+  "${program[@]}" "$@" >"$work/out" 2>"$work/err" || status=$?
+  out=$(<"$work/out")
   out=${out//$'\r'/}
+  [[ $(tail -c 1 "$work/out" | od -An -c) == *'\n' ]] || fail "$*: the result does not end with a line end"
 }
 
 run 0 999
@@ -41,6 +44,20 @@ run 0 3000
 [[ $status == 1 && $out =~ $differed ]] ||
   fail "0 3000: status $status, expected 1 with the first ten n from 1000 on: $out"
 [[ ! -s $work/err ]] || fail "0 3000: wrote to standard error: $(cat "$work/err")"
+
+# Over more than one of count_text_check's blocks of 2^20 numbers, the second holding the last
+# five alone, which its thread checks long before the first block's is done: every number once,
+# and the first ten that differ whichever thread found them.
+if [[ $kind == text ]]; then
+  run 0 1048580
+  spanning="^checked 1048581 numbers from 0 to 1048580 on [0-9]+ threads in [0-9]+ s: 1047581 written otherwise than by std::to_chars, first at $first_ten\$"
+  [[ $status == 1 && $out =~ $spanning ]] ||
+    fail "0 1048580: status $status, expected 1 with the first ten n from 1000 on: $out"
+  run 1000 3146730
+  spanning="^checked 3145731 numbers from 1000 to 3146730 on [0-9]+ threads in [0-9]+ s: 3145731 written otherwise than by std::to_chars, first at $first_ten\$"
+  [[ $status == 1 && $out =~ $spanning ]] ||
+    fail "1000 3146730: status $status, expected 1 with the first ten n from 1000 on: $out"
+fi
 
 for range in "0 999" "0 3000"; do
   status=0

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# exhaustive_check's arguments: each row is the arguments, the status and a text that must
-# appear (on standard error for status 2, on standard output otherwise).
-# Usage: exhaustive_check_arguments_test.sh [EMULATOR ...] EXHAUSTIVE_CHECK
+# The arguments of the tools that check a range of n, exhaustive_check and count_text_check:
+# each row is the arguments, the status and a text that must appear (on standard error for
+# status 2, on standard output otherwise).
+# Usage: range_tool_arguments_test.sh exhaustive_check|count_text_check [EMULATOR ...] PROGRAM
 set -euo pipefail
+tool=$1
+shift
 program=("$@")
+case $tool in
+  exhaustive_check) unit=n matched="every tally matched" ;;
+  count_text_check) unit=numbers matched="every one written as std::to_chars writes it" ;;
+  *) echo "usage: range_tool_arguments_test.sh exhaustive_check|count_text_check [EMULATOR ...] PROGRAM" >&2; exit 2 ;;
+esac
 failures=0
 
 check() {
@@ -14,12 +22,12 @@ check() {
   local where=$out
   if ((expected_status == 2)); then
     where=$err
-    [[ -z $out ]] || { echo "exhaustive_check $*: wrote to standard output: $out"; failures=$((failures + 1)); }
+    [[ -z $out ]] || { echo "$tool $*: wrote to standard output: $out"; failures=$((failures + 1)); }
   else
-    [[ -z $err ]] || { echo "exhaustive_check $*: wrote to standard error: $err"; failures=$((failures + 1)); }
+    [[ -z $err ]] || { echo "$tool $*: wrote to standard error: $err"; failures=$((failures + 1)); }
   fi
   if ((status != expected_status)) || [[ $where != *"$expected_text"* ]]; then
-    echo "exhaustive_check $*: status $status, expected $expected_status with '$expected_text'"
+    echo "$tool $*: status $status, expected $expected_status with '$expected_text'"
     echo "  stdout: $out"; echo "  stderr: $err"
     failures=$((failures + 1))
   fi
@@ -40,13 +48,13 @@ check 2 "LAST is above 2147483648: 99999999999999999999999" 0 999999999999999999
 check 2 "LAST is not a whole number: 99999999999999999999999x" 0 99999999999999999999999x
 check 2 "expected no arguments or two" 5
 check 2 "expected no arguments or two" 1 2 3
-check 2 "usage: exhaustive_check" x 5
-check 0 "usage: exhaustive_check" --help
-check 0 "usage: exhaustive_check" -h
+check 2 "usage: $tool" x 5
+check 0 "usage: $tool" --help
+check 0 "usage: $tool" -h
 check 2 "FIRST is not a whole number: --help" --help 5
 check 2 "expected no arguments or two" --help 5 6
-check 0 "checked 1 n from 7 to 7" 7 7
-check 0 "every tally matched" 0 1000
+check 0 "checked 1 $unit from 7 to 7" 7 7
+check 0 "$matched" 0 1000
 
 # The threads are the cores the process may run on, as taskset or a container allows them: one
 # of those it has, then two where it has two. Windows takes no affinity mask from taskset.
@@ -58,10 +66,11 @@ if command -v taskset >/dev/null && [[ ${program[-1]} != *.exe ]]; then
   done
   whole=("${program[@]}")
   program=(taskset -c "${cpus[0]}" "${whole[@]}")
-  check 0 "checked 1 n from 7 to 7 on 1 threads" 7 7
+  check 0 "checked 1 $unit from 7 to 7 on 1 threads" 7 7
+  check 0 "checked 3001 $unit from 0 to 3000 on 1 threads" 0 3000
   if ((${#cpus[@]} == 2)); then
     program=(taskset -c "${cpus[0]},${cpus[1]}" "${whole[@]}")
-    check 0 "checked 1 n from 7 to 7 on 2 threads" 7 7
+    check 0 "checked 1 $unit from 7 to 7 on 2 threads" 7 7
   fi
   program=("${whole[@]}")
 fi
@@ -71,7 +80,7 @@ expect_lost_output() {
   local status=0
   "${program[@]}" "$@" >/dev/full 2>"$work/err" || status=$?
   if ((status != 1)) || ! grep -q "cannot write standard output" "$work/err"; then
-    echo "exhaustive_check $* >/dev/full: status $status, expected 1 with a message"
+    echo "$tool $* >/dev/full: status $status, expected 1 with a message"
     cat "$work/err"; failures=$((failures + 1))
   fi
 }
@@ -81,4 +90,4 @@ expect_lost_output --help
 if ((failures)); then
   echo "$failures of the argument cases failed"; exit 1
 fi
-echo "exhaustive_check takes and refuses its arguments as it should"
+echo "$tool takes and refuses its arguments as it should"
