@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The version is written in three places, which must agree: project(VERSION), the newest entry
-# of debian/changelog (the package's) and the newest of CHANGELOG.md (the project's). The
-# licence in debian/copyright is LICENSE's text, in the form that file needs.
+# of debian/changelog (the package's, less its Debian revision) and the newest of CHANGELOG.md
+# (the project's). The licence in debian/copyright is LICENSE's text, in the form that file needs.
 # Usage: package_metadata_test.sh VERSION SOURCE_FOLDER
 set -euo pipefail
 version=$1 source=$2
 failures=0
 fail() { echo "$*"; failures=$((failures + 1)); }
 
-debian=$(sed -n '1s/^hashspread (\([^)]*\)) .*/\1/p' "$source/debian/changelog")
+# The package's version is the upstream one and a Debian revision: 1.2.1-1 packages 1.2.1.
+debian=$(sed -n '1s/^hashspread (\([^)]*\)-[0-9][^)-]*) .*/\1/p' "$source/debian/changelog")
 project=$(sed -n 's/^## \([^ ]*\) (.*/\1/p;T;q' "$source/CHANGELOG.md")
 [[ $debian == "$version" ]] ||
   fail "debian/changelog's newest entry is '$debian', project(VERSION) is $version"

@@ -1,7 +1,9 @@
 # Read by cpack before it packs the Windows ZIP: the entries are stamped with SOURCE_DATE_EPOCH,
 # which this sets to what packaging/source_date_epoch.sh prints (the builder's own
 # SOURCE_DATE_EPOCH where one is set, else the time of the newest release in CHANGELOG.md), so
-# that the same sources give the same ZIP, byte for byte, whenever it is made.
+# that the same sources give the same ZIP, byte for byte, whenever it is made. A ZIP entry holds
+# a local DOS time, which the time zone would change: it is written as in UTC, wherever it is made.
+set(ENV{TZ} "UTC")
 find_program(hashspread_bash bash)
 if(hashspread_bash)
   execute_process(
