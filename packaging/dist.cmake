@@ -1,7 +1,8 @@
 # The dist target's work: git archive of the last commit, refused where the sources are not the
 # top of a git checkout of their own (an unpacked tarball inside another checkout would
 # otherwise pack that checkout's commit).
-# cmake -DGIT=git -DSOURCE=folder -DOUTPUT=file.tar.gz -DPREFIX=name/ -P dist.cmake
+# cmake -DGIT=git -DSOURCE=folder -DOUTPUT=file.tar.gz -DPREFIX=name/ [-DEXCLUDE=folder] -P dist.cmake
+# EXCLUDE leaves one top folder out (the orig target leaves out debian/).
 if(NOT GIT)
   message(FATAL_ERROR "dist needs git, and a git checkout of the sources")
 endif()
@@ -20,8 +21,12 @@ execute_process(COMMAND "${GIT}" -C "${SOURCE}" status --porcelain --untracked-f
 if(NOT changes STREQUAL "")
   message(WARNING "the tarball holds the last commit; changes not committed are not in it")
 endif()
+set(paths "")
+if(EXCLUDE)
+  set(paths -- . ":(exclude)${EXCLUDE}")
+endif()
 execute_process(COMMAND "${GIT}" -C "${SOURCE}" archive --format=tar.gz "--prefix=${PREFIX}"
-                        "--output=${OUTPUT}" HEAD
+                        "--output=${OUTPUT}" HEAD ${paths}
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "git archive failed")

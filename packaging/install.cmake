@@ -33,3 +33,12 @@ add_custom_target(dist
           "-DPREFIX=${PROJECT_NAME}-${PROJECT_VERSION}/" -P ${PROJECT_SOURCE_DIR}/packaging/dist.cmake
   COMMENT "Packing ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz with git archive"
   VERBATIM)
+# build/hashspread_VERSION.orig.tar.gz: the same less debian/, the upstream tarball of the Debian
+# source package (3.0 (quilt)), whose debian/ comes in a tarball of its own.
+add_custom_target(orig
+  COMMAND ${CMAKE_COMMAND} "-DGIT=${GIT_EXECUTABLE}" "-DSOURCE=${PROJECT_SOURCE_DIR}"
+          "-DOUTPUT=${PROJECT_BINARY_DIR}/${PROJECT_NAME}_${PROJECT_VERSION}.orig.tar.gz"
+          "-DPREFIX=${PROJECT_NAME}-${PROJECT_VERSION}/" -DEXCLUDE=debian
+          -P ${PROJECT_SOURCE_DIR}/packaging/dist.cmake
+  COMMENT "Packing ${PROJECT_NAME}_${PROJECT_VERSION}.orig.tar.gz with git archive, less debian/"
+  VERBATIM)
