@@ -162,6 +162,8 @@ TEST(draw_by_draw, stops_at_the_end_of_the_domain) {
 range_arguments range_of(std::vector<std::string> words) {
   std::vector<char*> argv = {
       const_cast<char*>("tool")};  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  // argv takes char*, which only data() of a string that is not const gives.
+  // cppcheck-suppress constVariableReference
   for (std::string& word : words) {
     argv.push_back(word.data());
   }
