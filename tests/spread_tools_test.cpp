@@ -13,6 +13,7 @@
 
 #include "child_process.h"
 #include "hashspread.h"
+#include "linear_hash.h"
 #include "tool_support.h"
 
 namespace {
@@ -227,6 +228,151 @@ INSTANTIATE_TEST_SUITE_P(
                     spread_at_argument_case{"help_and_more", {"--help", "x"}, 2}),
     [](const testing::TestParamInfo<spread_at_argument_case>& info) { return info.param.name; });
 
+// counts_at: each line's n and the counts of the hash the options name, against the walk of that
+// hash; what it refuses, with status 2 and its usage.
+std::string counts_row(const linear_hash& hash, std::uint64_t n) {
+  linear_hash_walk walk(hash);
+  walk.walk_to(n);
+  std::string line = std::to_string(n);
+  for (const std::uint64_t count : walk.counts) {
+    line += '\t' + std::to_string(count);
+  }
+  return line + '\n';
+}
+
+struct counts_at_case {
+  const char* name{};
+  std::vector<std::string> arguments;
+  std::string input;
+  std::string output;
+  int status{};
+  std::string error{};  // what standard error starts with, for status 2
+};
+
+void PrintTo(const counts_at_case& c, std::ostream* out) { *out << c.name; }
+
+class counts_at_lines : public testing::TestWithParam<counts_at_case> {};
+
+TEST_P(counts_at_lines, are_answered_or_refused_with_status_2) {
+  const counts_at_case& c = GetParam();
+  const run_result run =
+      run_program(c.input, {.program = COUNTS_AT_PROGRAM, .arguments = c.arguments});
+  ASSERT_TRUE(run.exit.finished);
+  EXPECT_TRUE(run.exit.exited);
+  EXPECT_EQ(run.exit.status, c.status);
+  EXPECT_EQ(run.output, with_platform_line_ends(c.output));
+  if (c.status == 0) {
+    EXPECT_EQ(run.errors, "");
+  } else {
+    EXPECT_EQ(run.errors.rfind(with_platform_line_ends(c.error), 0), 0U) << run.errors;
+  }
+}
+
+const linear_hash program_hash{};
+const linear_hash golden_16{2654435769U, 0, 16};
+const std::string counts_usage = "\nusage: counts_at [--multiplier A] [--addend C] [--buckets B]";
+
+INSTANTIATE_TEST_SUITE_P(
+    table, counts_at_lines,
+    testing::Values(
+        counts_at_case{"the_program_hash",
+                       {},
+                       "0\n25\n82243\n",
+                       counts_row(program_hash, 0) + counts_row(program_hash, 25) +
+                           "82243\t8224\t8224\t8225\t8224\t8224\t8224\t8224\t8224\t8224\t8226\n",
+                       0},
+        // The whole period: a multiplier that is odd draws every value once.
+        counts_at_case{"the_whole_period",
+                       {},
+                       "4294967296\n",
+                       "4294967296\t429496730\t429496730\t429496730\t429496730\t429496730\t"
+                       "429496730\t429496729\t429496729\t429496729\t429496729\n",
+                       0},
+        counts_at_case{"options_apart_and_with_equals",
+                       {"--multiplier", "2654435769", "--addend=0", "--buckets=16"},
+                       "1000\n100000\n",
+                       counts_row(golden_16, 1000) + counts_row(golden_16, 100000),
+                       0},
+        counts_at_case{"one_bucket", {"--buckets", "1"}, "5\n", "5\t5\n", 0},
+        counts_at_case{
+            "the_largest_values",
+            {"--multiplier", "4294967295", "--addend", "4294967295", "--buckets", "65536"},
+            "3\n",
+            counts_row({4294967295U, 4294967295U, 65536}, 3),
+            0},
+        counts_at_case{"past_the_period",
+                       {},
+                       "1\n4294967297\n",
+                       counts_row(program_hash, 1),
+                       2,
+                       "counts_at: line 2 is not a whole number from 0 to 4294967296\n"},
+        counts_at_case{"no_buckets",
+                       {"--buckets", "0"},
+                       "5\n",
+                       "",
+                       2,
+                       "counts_at: --buckets is not from 1 to 65536: 0" + counts_usage},
+        counts_at_case{"too_many_buckets",
+                       {"--buckets=65537"},
+                       "5\n",
+                       "",
+                       2,
+                       "counts_at: --buckets is not from 1 to 65536: 65537" + counts_usage},
+        counts_at_case{
+            "a_multiplier_past_32_bits",
+            {"--multiplier", "4294967296"},
+            "5\n",
+            "",
+            2,
+            "counts_at: --multiplier is not from 0 to 4294967295: 4294967296" + counts_usage},
+        counts_at_case{"an_addend_that_is_no_number",
+                       {"--addend", "7x"},
+                       "5\n",
+                       "",
+                       2,
+                       "counts_at: not a whole number: 7x" + counts_usage},
+        counts_at_case{"an_option_twice",
+                       {"--buckets", "3", "--buckets=4"},
+                       "5\n",
+                       "",
+                       2,
+                       "counts_at: an option given twice: --buckets" + counts_usage},
+        counts_at_case{
+            "an_unknown_option",
+            {"--seed", "1"},
+            "5\n",
+            "",
+            2,
+            "counts_at: unknown option, or one without its value: --seed" + counts_usage},
+        counts_at_case{
+            "an_option_without_its_value",
+            {"--buckets"},
+            "5\n",
+            "",
+            2,
+            "counts_at: unknown option, or one without its value: --buckets" + counts_usage},
+        counts_at_case{"an_argument",
+                       {"25"},
+                       "5\n",
+                       "",
+                       2,
+                       "counts_at: expected no arguments, but got 25" + counts_usage},
+        counts_at_case{"a_negative_number",
+                       {"-1"},
+                       "5\n",
+                       "",
+                       2,
+                       "counts_at: unknown option, or one without its value: -1" + counts_usage}),
+    [](const testing::TestParamInfo<counts_at_case>& info) { return info.param.name; });
+
+TEST(counts_at, prints_its_usage_for_help) {
+  const run_result run = run_program("", {.program = COUNTS_AT_PROGRAM, .arguments = {"--help"}});
+  ASSERT_TRUE(run.exit.finished);
+  EXPECT_EQ(run.exit.status, 0);
+  EXPECT_EQ(run.output.rfind("usage: counts_at", 0), 0U) << run.output;
+  EXPECT_EQ(run.errors, "");
+}
+
 // What a tool writes is its result: when standard output cannot take it, the tool must not end
 // with a status that says it succeeded.
 struct lost_output_case {
@@ -283,7 +429,8 @@ INSTANTIATE_TEST_SUITE_P(
         lost_output_case{"spread_at_rows_line_buffered", SPREAD_AT_PROGRAM, {}, "5\n7\n", true},
         lost_output_case{
             "spread_records_table_line_buffered", SPREAD_RECORDS_PROGRAM, {"100"}, "", true},
-        lost_output_case{"spread_at_help", SPREAD_AT_PROGRAM, {"--help"}, ""}),
+        lost_output_case{"spread_at_help", SPREAD_AT_PROGRAM, {"--help"}, ""},
+        lost_output_case{"counts_at_rows", COUNTS_AT_PROGRAM, {}, "5\n7\n"}),
     [](const testing::TestParamInfo<lost_output_case>& info) { return info.param.name; });
 
 }  // namespace

@@ -21,27 +21,6 @@ constexpr const char* usage =
     "Status: 0 when every line was answered, 1 when standard input cannot be read or standard\n"
     "output written, 2 at a line that is not such a number or for an argument.\n";
 
-// The next line as a number up to whole_domain, read one character at a time, so that a line of
-// any length is judged whole: nullopt for anything else (an empty line, a sign, a blank, a
-// letter, a number past the domain). `ended` is set at the end of input, before any character.
-std::optional<std::uint64_t> read_line_number(std::FILE* in, bool& ended) {
-  int c = std::getc(in);
-  ended = c == EOF;
-  std::uint64_t value = 0;
-  bool has_digit = false;
-  bool valid = true;
-  for (; c != EOF && c != '\n'; c = std::getc(in)) {
-    if (c < '0' || c > '9') {
-      valid = false;
-    } else if (valid) {
-      has_digit = true;
-      value = value * 10 + static_cast<std::uint64_t>(c - '0');
-      valid = value <= whole_domain;  // past it, the digits are only consumed
-    }
-  }
-  return valid && has_digit ? std::optional<std::uint64_t>(value) : std::nullopt;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,7 +32,7 @@ int main(int argc, char** argv) {
   }
   for (std::uint64_t line = 1;; ++line) {
     bool ended = false;
-    const std::optional<std::uint64_t> n = read_line_number(stdin, ended);
+    const std::optional<std::uint64_t> n = read_line_number(stdin, whole_domain, ended);
     if (std::ferror(stdin) != 0) {
       static_cast<void>(std::fputs("spread_at: cannot read standard input\n", stderr));
       return 1;

@@ -4,6 +4,8 @@
 // progress on a terminal, and the spread of a tally.
 #pragma once
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -13,9 +15,11 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "hashspread.h"
+#include "linear_hash.h"
 
 // n = 0 … 2^31 hold every distinct tally: any larger n makes 2^31 draws as well.
 inline constexpr std::uint64_t whole_domain = std::uint64_t{1} << 31;
@@ -122,6 +126,105 @@ inline progress_text progress_line(const char* verb, const char* unit, std::uint
       verb, done, total, unit, 100.0 * static_cast<double>(done) / static_cast<double>(total),
       left));
   return text;
+}
+
+// The hash a tool works on, from --multiplier A, --addend C and --buckets B (each also as
+// --name=value; the program's hash where none is given), and where the operands start; or,
+// where the tool is to end at once, the status: 0 once --help printed the usage, 2 once an
+// option it cannot use (not a number, out of range, 0 buckets, repeated or unknown) was refused
+// with a message and the usage.
+struct hash_options {
+  linear_hash hash;
+  bool chosen = false;  // any of the three given
+  int operands = 1;     // the index in argv of the first argument that is no option
+  std::optional<int> status;
+};
+
+inline hash_options read_hash_options(int argc, char** argv, const char* program,
+                                      const char* usage) {
+  hash_options options;
+  const auto refuse = [&](const char* message, std::string_view argument = "") {
+    options.status = refuse_with_usage(program, usage, message, argument);
+    return options;
+  };
+  enum : int { multiplier_option = 'A', addend_option = 'C', buckets_option = 'B' };
+  const std::array<option, 5> long_options = {{{"multiplier", required_argument, nullptr, 'A'},
+                                               {"addend", required_argument, nullptr, 'C'},
+                                               {"buckets", required_argument, nullptr, 'B'},
+                                               {"help", no_argument, nullptr, 'h'},
+                                               {nullptr, 0, nullptr, 0}}};
+  bool seen_multiplier = false;
+  bool seen_addend = false;
+  bool seen_buckets = false;
+  opterr = 0;  // the tool's own message, with its usage
+  optind = 1;
+  // "+": options come first, and the first argument that is none ends them, as POSIX has it.
+  // getopt_long keeps its place in globals: the tools read their options before any thread.
+  for (;;) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
+    const int chosen = getopt_long(argc, argv, "+h", long_options.data(), nullptr);
+    if (chosen == -1) {
+      break;
+    }
+    if (chosen == 'h') {
+      options.status = print_usage(program, usage);
+      return options;
+    }
+    if (chosen == '?' || chosen == ':') {
+      return refuse("unknown option, or one without its value: ", argv[optind - 1]);
+    }
+    const char* const name = chosen == multiplier_option ? "--multiplier"
+                             : chosen == addend_option   ? "--addend"
+                                                         : "--buckets";
+    bool& seen = chosen == multiplier_option ? seen_multiplier
+                 : chosen == addend_option   ? seen_addend
+                                             : seen_buckets;
+    if (seen) {
+      return refuse("an option given twice: ", name);
+    }
+    seen = true;
+    const std::optional<std::uint64_t> value = parse_whole_number(optarg);
+    if (!value) {
+      return refuse("not a whole number: ", optarg);
+    }
+    const std::uint64_t largest = chosen == buckets_option ? most_buckets : hash_period - 1;
+    const std::uint64_t smallest = chosen == buckets_option ? 1 : 0;
+    if (*value < smallest || *value > largest) {
+      const std::string message =
+          std::string(name) + (chosen == buckets_option ? " is not from 1 to 65536: "
+                                                        : " is not from 0 to 4294967295: ");
+      return refuse(message.c_str(), optarg);
+    }
+    const auto chosen_value = static_cast<std::uint32_t>(*value);
+    (chosen == multiplier_option ? options.hash.multiplier
+     : chosen == addend_option   ? options.hash.addend
+                                 : options.hash.buckets) = chosen_value;
+    options.chosen = true;
+  }
+  options.operands = optind;
+  return options;
+}
+
+// The next line as a whole number up to `largest`, read one character at a time, so that a line
+// of any length is judged whole: nullopt for anything else (an empty line, a sign, a blank, a
+// letter, a number past `largest`). `ended` is set at the end of input, before any character.
+inline std::optional<std::uint64_t> read_line_number(std::FILE* in, std::uint64_t largest,
+                                                     bool& ended) {
+  int c = std::getc(in);
+  ended = c == EOF;
+  std::uint64_t value = 0;
+  bool has_digit = false;
+  bool valid = true;
+  for (; c != EOF && c != '\n'; c = std::getc(in)) {
+    if (c < '0' || c > '9') {
+      valid = false;
+    } else if (valid) {
+      has_digit = true;
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+      valid = value <= largest;  // past it, the digits are only consumed
+    }
+  }
+  return valid && has_digit ? std::optional<std::uint64_t>(value) : std::nullopt;
 }
 
 // One progress line, drawn over the last on standard error.
