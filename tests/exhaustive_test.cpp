@@ -131,6 +131,30 @@ TEST(check_every_n, takes_no_threads_for_one) {
                                         first_part_end + 1}));
 }
 
+// Any linear hash's tally against its own walk: the closed form matches, a tally wrong at
+// planted n is found there.
+std::vector<std::uint64_t> closed_form_wrong_at_planted_n(const linear_hash& hash,
+                                                          std::uint64_t draws) {
+  std::vector<std::uint64_t> counts = closed_form_tally(hash, draws);
+  if (planted.contains(draws)) {
+    counts[draws % hash.buckets] += 1;
+  }
+  return counts;
+}
+
+TEST(check_every_n_of, finds_the_closed_form_equal_and_a_wrong_tally_where_it_is_wrong) {
+  const linear_hash golden{2654435769U, 7, 16};
+  const exhaustive_result right = check_every_n_of(golden, 0, 20000, 3, closed_form_tally);
+  EXPECT_EQ(right.checked, 20001U);
+  EXPECT_EQ(right.mismatches, 0U);
+  const exhaustive_result wrong = check_every_n_of(golden, planted_first, planted_last,
+                                                   planted_threads, closed_form_wrong_at_planted_n);
+  EXPECT_EQ(wrong.checked, planted_last - planted_first + 1);
+  EXPECT_EQ(wrong.first_mismatches,
+            (std::vector<std::uint64_t>{planted_first, first_part_end, first_part_end + 1, 4000,
+                                        planted_last}));
+}
+
 // Progress on one thread as on several; none between the start and the end where the interval is
 // longer than the whole run, so that the interval is what paces the reports.
 TEST(check_every_n, reports_progress_on_one_thread_and_at_its_interval) {

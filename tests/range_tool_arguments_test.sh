@@ -8,8 +8,8 @@ tool=$1
 shift
 program=("$@")
 case $tool in
-  exhaustive_check) unit=n matched="every tally matched" ;;
-  count_text_check) unit=numbers matched="every one written as std::to_chars writes it" ;;
+  exhaustive_check) unit=n matched="every tally matched" largest=4294967296 ;;
+  count_text_check) unit=numbers matched="every one written as std::to_chars writes it" largest=2147483648 ;;
   *) echo "usage: range_tool_arguments_test.sh exhaustive_check|count_text_check [EMULATOR ...] PROGRAM" >&2; exit 2 ;;
 esac
 failures=0
@@ -43,8 +43,8 @@ check 2 "FIRST is not a whole number: -1" -1 5
 check 2 "FIRST is not a whole number: +1" +1 5
 check 2 "FIRST is not a whole number: " "" 5
 check 2 "FIRST is above LAST" 10 5
-check 2 "LAST is above 2147483648: 2147483649" 0 2147483649
-check 2 "LAST is above 2147483648: 99999999999999999999999" 0 99999999999999999999999
+check 2 "LAST is above $largest: $((largest + 1))" 0 $((largest + 1))
+check 2 "LAST is above $largest: 99999999999999999999999" 0 99999999999999999999999
 check 2 "LAST is not a whole number: 99999999999999999999999x" 0 99999999999999999999999x
 check 2 "expected no arguments or two" 5
 check 2 "expected no arguments or two" 1 2 3
@@ -55,6 +55,25 @@ check 2 "FIRST is not a whole number: --help" --help 5
 check 2 "expected no arguments or two" --help 5 6
 check 0 "checked 1 $unit from 7 to 7" 7 7
 check 0 "$matched" 0 1000
+
+# exhaustive_check's hash options: any linear hash's closed form against its walk, and what it
+# refuses in them.
+if [[ $tool == exhaustive_check ]]; then
+  check 0 "checked 3001 n from 0 to 3000 on " --multiplier 2654435769 --addend=0 --buckets 16 0 3000
+  check 0 "every tally matched" --multiplier=2654435769 0 3000
+  check 0 "checked 1 n from 7 to 7" --buckets 1 7 7
+  check 2 "--buckets is not from 1 to 65536: 0" --buckets 0 0 10
+  check 2 "--buckets is not from 1 to 65536: 65537" --buckets=65537 0 10
+  check 2 "--addend is not from 0 to 4294967295: 4294967296" --addend 4294967296 0 10
+  check 2 "not a whole number: -1" --multiplier=-1 0 10
+  check 2 "not a whole number: 1e3" --multiplier 1e3 0 10
+  check 2 "an option given twice: --buckets" --buckets 3 --buckets 4 0 10
+  check 2 "unknown option, or one without its value: --seed" --seed 1 0 10
+  check 2 "unknown option, or one without its value: --buckets" --buckets
+  check 2 "expected no arguments or two" 0 10 --buckets
+  check 2 "expected no arguments or two" --buckets 3 5
+  check 2 "FIRST is not a whole number: --help" --buckets 3 --help 5
+fi
 
 # The threads are the cores the process may run on, as taskset or a container allows them: one
 # of those it has, then two where it has two. Windows takes no affinity mask from taskset.

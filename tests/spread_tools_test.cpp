@@ -357,12 +357,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "",
                        2,
                        "counts_at: expected no arguments, but got 25" + counts_usage},
-        counts_at_case{"a_negative_number",
+        counts_at_case{"a_negative_number_is_an_argument",
                        {"-1"},
                        "5\n",
                        "",
                        2,
-                       "counts_at: unknown option, or one without its value: -1" + counts_usage}),
+                       "counts_at: expected no arguments, but got -1" + counts_usage}),
     [](const testing::TestParamInfo<counts_at_case>& info) { return info.param.name; });
 
 TEST(counts_at, prints_its_usage_for_help) {

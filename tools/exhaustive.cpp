@@ -17,13 +17,14 @@ namespace {
 // Threads add to the shared progress count this often, not at every n.
 constexpr std::uint64_t progress_step = 4096;
 
+template <typename walk_type, typename matcher>
 struct shared_work {
-  const draw_by_draw& start;  // the reference at n = first
+  const walk_type& start;  // the reference at n = first
   std::uint64_t first{};
   std::uint64_t last{};
   std::uint64_t part_size{};
   std::uint64_t part_count{};
-  tally_under_test tally_to_check{};
+  matcher matches;  // whether the tally under test at n equals the reference walked to n
   std::atomic<std::uint64_t> next_part{0};
   std::atomic<std::uint64_t> checked{0};
   std::atomic<unsigned> threads_done{0};
@@ -39,8 +40,9 @@ void keep_smallest(std::vector<std::uint64_t>& kept, std::uint64_t n) {
 }
 
 // Takes parts in increasing order, so this thread's one walk only ever moves forward.
-void check_parts(shared_work& work) {
-  draw_by_draw walk = work.start;
+template <typename work_type>
+void check_parts(work_type& work) {
+  auto walk = work.start;
   std::uint64_t mismatches = 0;
   std::vector<std::uint64_t> first_mismatches;
   std::uint64_t unreported = 0;
@@ -49,7 +51,7 @@ void check_parts(shared_work& work) {
     const std::uint64_t high = std::min(work.last, low + work.part_size - 1);
     for (std::uint64_t n = low; n <= high; ++n) {
       walk.walk_to(n);
-      if (work.tally_to_check(n) != walk.counts) {
+      if (!work.matches(n, walk)) {
         ++mismatches;
         if (first_mismatches.size() < mismatches_kept) {
           first_mismatches.push_back(n);
@@ -70,34 +72,25 @@ void check_parts(shared_work& work) {
   ++work.threads_done;
 }
 
-}  // namespace
-
-std::uint64_t part_size(std::uint64_t first, std::uint64_t last, unsigned threads) {
-  const std::uint64_t count = last - first + 1;
-  const std::uint64_t part_count = std::min(count, std::max(threads, 1U) * parts_per_thread);
-  return (count + part_count - 1) / part_count;
-}
-
-exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigned threads,
-                                tally_under_test tally_to_check,
-                                const std::function<void(std::uint64_t)>& progress,
-                                std::chrono::milliseconds progress_interval) {
+// The range cut into parts that `threads` threads take in order, each walking its own copy of
+// `start`, the reference walked to `first` once; progress reported on the calling thread.
+template <typename walk_type, typename matcher>
+exhaustive_result check_range(const walk_type& start, std::uint64_t first, std::uint64_t last,
+                              unsigned threads, matcher matches,
+                              const std::function<void(std::uint64_t)>& progress,
+                              std::chrono::milliseconds progress_interval) {
   threads = std::max(threads, 1U);
-  // One walk up to the range, shared by every thread: a slice near 2^31 then costs one walk
-  // of 2^31 draws, not one per thread.
-  draw_by_draw start;
-  start.walk_to(first);
   const std::uint64_t size = part_size(first, last, threads);
-  shared_work work{.start = start,
-                   .first = first,
-                   .last = last,
-                   .part_size = size,
-                   .part_count = (last - first + size) / size,
-                   .tally_to_check = tally_to_check};
+  shared_work<walk_type, matcher> work{.start = start,
+                                       .first = first,
+                                       .last = last,
+                                       .part_size = size,
+                                       .part_count = (last - first + size) / size,
+                                       .matches = matches};
   std::vector<std::thread> workers;
   workers.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) {
-    workers.emplace_back(check_parts, std::ref(work));
+    workers.emplace_back(check_parts<shared_work<walk_type, matcher>>, std::ref(work));
   }
   if (progress) {
     using clock = std::chrono::steady_clock;
@@ -119,6 +112,40 @@ exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigne
     progress(work.result.checked);
   }
   return work.result;
+}
+
+}  // namespace
+
+std::uint64_t part_size(std::uint64_t first, std::uint64_t last, unsigned threads) {
+  const std::uint64_t count = last - first + 1;
+  const std::uint64_t part_count = std::min(count, std::max(threads, 1U) * parts_per_thread);
+  return (count + part_count - 1) / part_count;
+}
+
+exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigned threads,
+                                tally_under_test tally_to_check,
+                                const std::function<void(std::uint64_t)>& progress,
+                                std::chrono::milliseconds progress_interval) {
+  // One walk up to the range, shared by every thread: a slice near 2^31 then costs one walk
+  // of 2^31 draws, not one per thread.
+  draw_by_draw start;
+  start.walk_to(first);
+  const auto matches = [tally_to_check](std::uint64_t n, const draw_by_draw& walk) {
+    return tally_to_check(n) == walk.counts;
+  };
+  return check_range(start, first, last, threads, matches, progress, progress_interval);
+}
+
+exhaustive_result check_every_n_of(const linear_hash& hash, std::uint64_t first, std::uint64_t last,
+                                   unsigned threads, linear_tally_under_test tally_to_check,
+                                   const std::function<void(std::uint64_t)>& progress,
+                                   std::chrono::milliseconds progress_interval) {
+  linear_hash_walk start(hash);
+  start.walk_to(first);
+  const auto matches = [&hash, tally_to_check](std::uint64_t n, const linear_hash_walk& walk) {
+    return tally_to_check(hash, n) == walk.counts;
+  };
+  return check_range(start, first, last, threads, matches, progress, progress_interval);
 }
 
 unsigned usable_cores() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hashspread.h"
+#include "linear_hash.h"
 
 struct exhaustive_result {
   std::uint64_t checked = 0;                    // how many n were compared
@@ -34,6 +35,15 @@ std::uint64_t part_size(std::uint64_t first, std::uint64_t last, unsigned thread
 exhaustive_result check_every_n(
     std::uint64_t first, std::uint64_t last, unsigned threads, tally_under_test tally_to_check,
     const std::function<void(std::uint64_t)>& progress = {},
+    std::chrono::milliseconds progress_interval = std::chrono::seconds(1));
+
+// The same for any linear hash: a tally of it (its closed form, by the tool) against its walk at
+// every n from `first` to `last` inclusive, last at most 2^32.
+using linear_tally_under_test = std::vector<std::uint64_t> (*)(const linear_hash& hash,
+                                                               std::uint64_t draws);
+exhaustive_result check_every_n_of(
+    const linear_hash& hash, std::uint64_t first, std::uint64_t last, unsigned threads,
+    linear_tally_under_test tally_to_check, const std::function<void(std::uint64_t)>& progress = {},
     std::chrono::milliseconds progress_interval = std::chrono::seconds(1));
 
 // The cores this process may run on.

@@ -76,7 +76,8 @@ struct range_arguments {
 };
 
 inline range_arguments read_range_arguments(int argc, char** argv, const char* program,
-                                            const char* usage) {
+                                            const char* usage,
+                                            std::uint64_t largest = whole_domain) {
   range_arguments range;
   const auto refuse = [&](const char* message, std::string_view argument = "") {
     range.status = refuse_with_usage(program, usage, message, argument);
@@ -98,8 +99,9 @@ inline range_arguments read_range_arguments(int argc, char** argv, const char* p
     if (!high) {
       return refuse("LAST is not a whole number: ", argv[2]);
     }
-    if (*high > whole_domain) {
-      return refuse("LAST is above 2147483648: ", argv[2]);
+    if (*high > largest) {
+      const std::string message = "LAST is above " + std::to_string(largest) + ": ";
+      return refuse(message.c_str(), argv[2]);
     }
     if (*low > *high) {
       return refuse("FIRST is above LAST");
@@ -161,6 +163,16 @@ inline hash_options read_hash_options(int argc, char** argv, const char* program
   // "+": options come first, and the first argument that is none ends them, as POSIX has it.
   // getopt_long keeps its place in globals: the tools read their options before any thread.
   for (;;) {
+    // A negative number is an operand, for the tool to refuse as such; and -h or --help asks
+    // for the usage only alone: with more, it is an operand too, as the tools have taken it.
+    if (optind < argc) {
+      const std::string_view next = argv[optind];
+      const bool negative_number =
+          next.size() > 1 && next[0] == '-' && next[1] >= '0' && next[1] <= '9';
+      if (negative_number || (is_help_option(next) && argc != 2)) {
+        break;
+      }
+    }
     // NOLINTNEXTLINE(concurrency-mt-unsafe)
     const int chosen = getopt_long(argc, argv, "+h", long_options.data(), nullptr);
     if (chosen == -1) {
