@@ -39,6 +39,22 @@ std::string records_by_the_tally(std::uint64_t last) {
   return table;
 }
 
+// The table for another hash, from its own walk, draw by draw.
+std::string records_by_the_walk(const linear_hash& hash, std::uint64_t last) {
+  std::string table = "n\tspread\n";
+  std::uint64_t record = 0;
+  linear_hash_walk walk(hash);
+  while (walk.draws < last) {
+    walk.draw();
+    const auto [emptiest, fullest] = std::minmax_element(walk.counts.begin(), walk.counts.end());
+    if (*fullest - *emptiest > record) {
+      record = *fullest - *emptiest;
+      table += std::to_string(walk.draws) + '\t' + std::to_string(record) + '\n';
+    }
+  }
+  return table;
+}
+
 TEST(spread_records, prints_the_records_that_the_tally_gives) {
   const std::uint64_t last = SPREAD_RECORDS_LAST;
   const run_result run = run_spread_records({std::to_string(last)});
@@ -75,7 +91,9 @@ TEST_P(spread_records_arguments, are_taken_or_refused_with_status_2) {
   } else {
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("usage: spread_records [LAST]"), std::string::npos);
+    EXPECT_NE(
+        run.errors.find("usage: spread_records [--multiplier A] [--addend C] [--buckets B] [LAST]"),
+        std::string::npos);
   }
 }
 
@@ -89,18 +107,32 @@ std::vector<argument_case> spread_records_cases() {
       argument_case{"letters_after_digits", {"10x"}, 2, "", "LAST is not a whole number: 10x"},
       argument_case{"empty", {""}, 2, "", "LAST is not a whole number: "},
       argument_case{"negative", {"-1"}, 2, "", "LAST is not a whole number: -1"},
-      argument_case{"zero", {"0"}, 2, "", "LAST is not from 1 to 2147483648: 0"},
-      argument_case{"above_the_domain",
-                    {"2147483649"},
+      argument_case{"zero", {"0"}, 2, "", "LAST is not from 1 to 4294967296: 0"},
+      argument_case{"above_the_period",
+                    {"4294967297"},
                     2,
                     "",
-                    "LAST is not from 1 to 2147483648: 2147483649"},
+                    "LAST is not from 1 to 4294967296: 4294967297"},
       argument_case{"beyond_64_bits",
                     {"99999999999999999999999"},
                     2,
                     "",
-                    "LAST is not from 1 to 2147483648: 99999999999999999999999"},
-      argument_case{"two_arguments", {"1", "2"}, 2, "", "expected at most one argument"}};
+                    "LAST is not from 1 to 4294967296: 99999999999999999999999"},
+      argument_case{"two_arguments", {"1", "2"}, 2, "", "expected at most one argument"},
+      // Another hash, walked as it is: its records against those of its own walk.
+      argument_case{"another_hash",
+                    {"--multiplier", "2654435761", "--addend=3", "--buckets", "1000", "300000"},
+                    0,
+                    records_by_the_walk({2654435761U, 3, 1000}, 300000),
+                    ""},
+      argument_case{"an_even_multiplier",
+                    {"--multiplier=52222", "--buckets=16", "100000"},
+                    0,
+                    records_by_the_walk({52222, 94399, 16}, 100000),
+                    ""},
+      argument_case{"no_buckets", {"--buckets", "0"}, 2, "", "--buckets is not from 1 to 65536: 0"},
+      argument_case{
+          "an_option_after_last", {"5", "--buckets", "3"}, 2, "", "expected at most one argument"}};
 #ifdef SPREAD_RECORDS_WHOLE_DOMAIN
   // Every draw there is, walked one by one: a few seconds where the tool runs natively.
   cases.push_back(
@@ -124,6 +156,15 @@ std::string row(std::uint64_t n) {
          '\n';
 }
 
+const linear_hash golden_16{2654435769U, 0, 16};
+
+// A row of spread_at for another hash, from its tally (checked on its own in linear_hash_test).
+std::string spread_row(const linear_hash& hash, std::uint64_t n) {
+  const std::vector<std::uint64_t> counts = linear_hash_tally(hash, n);
+  const auto [emptiest, fullest] = std::minmax_element(counts.begin(), counts.end());
+  return std::to_string(n) + '\t' + std::to_string(*fullest - *emptiest) + '\n';
+}
+
 struct spread_at_case {
   const char* name{};
   std::string input;
@@ -131,6 +172,7 @@ struct spread_at_case {
   int status{};
   int refused_line{};  // for status 2: the line the message names
   input_source source = input_source::pipe;
+  std::vector<std::string> arguments{};  // the hash's options
 };
 
 void PrintTo(const spread_at_case& c, std::ostream* out) { *out << c.name; }
@@ -142,7 +184,8 @@ TEST_P(spread_at_lines, are_answered_or_refused_with_status_2) {
   if (c.source == input_source::directory && platform_is_windows) {
     GTEST_SKIP() << "Windows cannot give a directory as standard input";
   }
-  const run_result run = run_program(c.input, {.input = c.source, .program = SPREAD_AT_PROGRAM});
+  const run_result run = run_program(
+      c.input, {.input = c.source, .program = SPREAD_AT_PROGRAM, .arguments = c.arguments});
   ASSERT_TRUE(run.exit.finished);
   EXPECT_TRUE(run.exit.exited);
   EXPECT_EQ(run.exit.status, c.status);
@@ -158,7 +201,7 @@ TEST_P(spread_at_lines, are_answered_or_refused_with_status_2) {
       EXPECT_EQ(run.errors,
                 with_platform_line_ends("spread_at: line " + std::to_string(c.refused_line) +
                                         " is not a whole number from 0 to "
-                                        "2147483648\n"));
+                                        "4294967296\n"));
   }
 }
 
@@ -172,7 +215,18 @@ INSTANTIATE_TEST_SUITE_P(
         spread_at_case{"the_whole_domain", "2147483648\n", row(2147483648), 0},
         spread_at_case{"every_digit", "1234567890\n9\n", row(1234567890) + row(9), 0},
         spread_at_case{"leading_zeros_of_any_length", repeat('0', 40) + "25\n", row(25), 0},
-        spread_at_case{"past_the_domain", "2147483649\n", "", 2, 1},
+        // Past the program's domain, the draws go on to the end of the period.
+        spread_at_case{"past_the_program_domain", "2147483649\n4294967296\n",
+                       spread_row({}, 2147483649) + spread_row({}, 4294967296), 0},
+        spread_at_case{"past_the_period", "4294967297\n", "", 2, 1},
+        spread_at_case{
+            "another_hash",
+            "0\n1000\n100000\n",
+            spread_row(golden_16, 0) + spread_row(golden_16, 1000) + spread_row(golden_16, 100000),
+            0,
+            0,
+            input_source::pipe,
+            {"--multiplier=2654435769", "--addend", "0", "--buckets", "16"}},
         spread_at_case{"a_megabyte_of_digits", repeat('9', 1 << 20) + "\n", "", 2, 1},
         spread_at_case{"a_long_line_holding_two_numbers", repeat('0', 35) + "2 25\n", "", 2, 1},
         spread_at_case{"an_empty_line", "\n", "", 2, 1}, spread_at_case{"a_sign", "+1\n", "", 2, 1},
@@ -205,7 +259,8 @@ TEST_P(spread_at_arguments, are_answered_or_refused_without_reading) {
   ASSERT_TRUE(exit.finished) << "waited for standard input";
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, c.status);
-  const std::string usage = with_platform_line_ends("usage: spread_at < NUMBERS\n");
+  const std::string usage = with_platform_line_ends(
+      "usage: spread_at [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n");
   if (c.status == 0) {
     EXPECT_EQ(child.output().rfind(usage, 0), 0U) << child.output();
     EXPECT_EQ(child.errors(), "");
@@ -269,7 +324,6 @@ TEST_P(counts_at_lines, are_answered_or_refused_with_status_2) {
 }
 
 const linear_hash program_hash{};
-const linear_hash golden_16{2654435769U, 0, 16};
 const std::string counts_usage = "\nusage: counts_at [--multiplier A] [--addend C] [--buckets B]";
 
 INSTANTIATE_TEST_SUITE_P(
