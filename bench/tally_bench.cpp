@@ -13,6 +13,7 @@
 
 #include "draw_by_draw.h"
 #include "hashspread.h"
+#include "median_keeper.h"
 #include "tally_1_2_0.h"
 
 namespace {
@@ -121,35 +122,6 @@ BENCHMARK(draw_by_draw_answer)
     ->Repetitions(3)
     ->MinTime(0.2)
     ->Unit(benchmark::kMillisecond);
-
-// Keeps the median real time of every benchmark while the console shows them as usual.
-class median_keeper : public benchmark::ConsoleReporter {
- public:
-  explicit median_keeper(OutputOptions options) : ConsoleReporter(options) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "median") {
-        medians_[run.run_name.function_name][run.run_name.args] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  // Seconds, or 0 where that benchmark did not run.
-  double median(const std::string& function, std::int64_t n) const {
-    const auto by_function = medians_.find(function);
-    if (by_function == medians_.end()) {
-      return 0;
-    }
-    const auto by_n = by_function->second.find(std::to_string(n));
-    return by_n == by_function->second.end() ? 0 : by_n->second;
-  }
-
- private:
-  std::map<std::string, std::map<std::string, double>> medians_;
-};
 
 void print_ratios(const median_keeper& medians) {
   std::printf("\n%12s %11s %13s %9s %12s %17s %13s\n", "n", "tally (us)", "before (us)", "speed-up",

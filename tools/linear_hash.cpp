@@ -1,8 +1,10 @@
 #include "linear_hash.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -33,11 +35,81 @@
 // it fits in 64 bits, and the residues are taken mod B ≤ 65536, whose products fit too.
 namespace {
 
-// A few buckets' residues are kept in the segment itself, so that joining allocates nothing;
-// more, in a vector.
+// A few buckets' residues are kept in the segment itself, so that joining allocates nothing.
 inline constexpr std::size_t inline_buckets = 16;
 using few_residues = std::array<std::uint64_t, inline_buckets>;
-using many_residues = std::vector<std::uint64_t>;
+
+// More are kept in blocks that a thread hands out again once they are given back: a tally makes
+// and drops a few hundred segments, which would otherwise each allocate and free B counts, and
+// many threads doing so keep the allocator and the kernel busier than the tally itself.
+class block_pool {
+ public:
+  // This thread's pool of blocks of `size` counts, emptied where the size changes.
+  static block_pool& of_this_thread(std::size_t size) {
+    thread_local block_pool pool;
+    if (pool.size_ != size) {
+      pool.free_.clear();
+      pool.blocks_.clear();
+      pool.size_ = size;
+    }
+    return pool;
+  }
+  std::size_t size() const { return size_; }
+  std::uint64_t* take() {
+    if (free_.empty()) {
+      blocks_.push_back(std::make_unique<std::uint64_t[]>(size_));
+      return blocks_.back().get();
+    }
+    std::uint64_t* const block = free_.back();
+    free_.pop_back();
+    return block;
+  }
+  void give_back(std::uint64_t* block) { free_.push_back(block); }
+
+ private:
+  std::size_t size_ = 0;
+  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+  std::vector<std::uint64_t*> free_;
+};
+
+// B counts in a block of the pool, or none (all 0).
+class many_residues {
+ public:
+  many_residues() = default;
+  many_residues(const many_residues& other)
+      : pool_(other.pool_), data_(other.data_ != nullptr ? other.pool_->take() : nullptr) {
+    if (data_ != nullptr) {
+      std::copy_n(other.data_, pool_->size(), data_);
+    }
+  }
+  many_residues(many_residues&& other) noexcept
+      : pool_(other.pool_), data_(std::exchange(other.data_, nullptr)) {}
+  many_residues& operator=(many_residues other) noexcept {
+    std::swap(pool_, other.pool_);
+    std::swap(data_, other.data_);
+    return *this;
+  }
+  ~many_residues() {
+    if (data_ != nullptr) {
+      pool_->give_back(data_);
+    }
+  }
+
+  bool empty() const { return data_ == nullptr; }
+  void assign(std::size_t size, std::uint64_t value) {
+    if (data_ == nullptr) {
+      pool_ = &block_pool::of_this_thread(size);
+      data_ = pool_->take();
+    }
+    std::fill_n(data_, size, value);
+  }
+  std::uint64_t& operator[](std::size_t index) { return data_[index]; }
+  const std::uint64_t& operator[](std::size_t index) const { return data_[index]; }
+
+ private:
+  block_pool* pool_ = nullptr;
+  std::uint64_t* data_ = nullptr;
+};
 
 template <typename residues_type>
 struct segment {
