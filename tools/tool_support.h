@@ -149,7 +149,9 @@ inline hash_options read_hash_options(int argc, char** argv, const char* program
     options.status = refuse_with_usage(program, usage, message, argument);
     return options;
   };
-  enum : int { multiplier_option = 'A', addend_option = 'C', buckets_option = 'B' };
+  constexpr int multiplier_option = 'A';
+  constexpr int addend_option = 'C';
+  constexpr int buckets_option = 'B';
   const std::array<option, 5> long_options = {{{"multiplier", required_argument, nullptr, 'A'},
                                                {"addend", required_argument, nullptr, 'C'},
                                                {"buckets", required_argument, nullptr, 'B'},
