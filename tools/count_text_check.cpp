@@ -63,10 +63,9 @@ void compare_blocks(comparison& work) {
   std::uint64_t differences = 0;
   std::vector<std::uint64_t> first_differences;
   std::uint64_t checked = 0;
-  const std::uint64_t blocks = (work.last - work.first) / block_size + 1;
-  for (std::uint64_t block; (block = work.next_block.fetch_add(1)) < blocks;) {
-    const std::uint64_t low = work.first + block * block_size;
-    const std::uint64_t high = std::min(work.last, low + block_size - 1);
+  const range_parts blocks(work.first, work.last, block_size);
+  for (std::uint64_t block; (block = work.next_block.fetch_add(1)) < blocks.count;) {
+    const auto [low, high] = blocks.part(block);
     for (std::uint64_t value = low; value <= high; ++value) {
       if (!same_text(value)) {
         ++differences;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "draw_by_draw.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ constexpr std::uint64_t progress_step = 4096;
 template <typename walk_type, typename matcher>
 struct shared_work {
   const walk_type& start;  // the reference at n = first
-  std::uint64_t first{};
-  std::uint64_t last{};
-  std::uint64_t part_size{};
-  std::uint64_t part_count{};
+  range_parts parts;
   matcher matches;  // whether the tally under test at n equals the reference walked to n
   std::atomic<std::uint64_t> next_part{0};
   std::atomic<std::uint64_t> checked{0};
@@ -46,9 +44,8 @@ void check_parts(work_type& work) {
   std::uint64_t mismatches = 0;
   std::vector<std::uint64_t> first_mismatches;
   std::uint64_t unreported = 0;
-  for (std::uint64_t part; (part = work.next_part.fetch_add(1)) < work.part_count;) {
-    const std::uint64_t low = work.first + part * work.part_size;
-    const std::uint64_t high = std::min(work.last, low + work.part_size - 1);
+  for (std::uint64_t part; (part = work.next_part.fetch_add(1)) < work.parts.count;) {
+    const auto [low, high] = work.parts.part(part);
     for (std::uint64_t n = low; n <= high; ++n) {
       walk.walk_to(n);
       if (!work.matches(n, walk)) {
@@ -80,13 +77,10 @@ exhaustive_result check_range(const walk_type& start, std::uint64_t first, std::
                               const std::function<void(std::uint64_t)>& progress,
                               std::chrono::milliseconds progress_interval) {
   threads = std::max(threads, 1U);
-  const std::uint64_t size = part_size(first, last, threads);
-  shared_work<walk_type, matcher> work{.start = start,
-                                       .first = first,
-                                       .last = last,
-                                       .part_size = size,
-                                       .part_count = (last - first + size) / size,
-                                       .matches = matches};
+  shared_work<walk_type, matcher> work{
+      .start = start,
+      .parts = range_parts(first, last, part_size(first, last, threads)),
+      .matches = matches};
   std::vector<std::thread> workers;
   workers.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) {
@@ -117,9 +111,7 @@ exhaustive_result check_range(const walk_type& start, std::uint64_t first, std::
 }  // namespace
 
 std::uint64_t part_size(std::uint64_t first, std::uint64_t last, unsigned threads) {
-  const std::uint64_t count = last - first + 1;
-  const std::uint64_t part_count = std::min(count, std::max(threads, 1U) * parts_per_thread);
-  return (count + part_count - 1) / part_count;
+  return range_parts::size_for(first, last, threads);
 }
 
 exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigned threads,

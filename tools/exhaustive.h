@@ -20,9 +20,6 @@ using tally_under_test = bucket_counts (*)(std::uint64_t draws);
 // How many of the first mismatches are kept.
 inline constexpr std::size_t mismatches_kept = 10;
 
-// Several parts per thread, so that threads which drew the cheaper small n take more of them.
-inline constexpr std::uint64_t parts_per_thread = 8;
-
 // How many n each part of first … last holds (the last part may hold fewer).
 std::uint64_t part_size(std::uint64_t first, std::uint64_t last, unsigned threads);
 

@@ -253,6 +253,41 @@ inline void show_progress(const char* verb, const char* unit, std::uint64_t done
 // Clears the progress line, so that the terminal is left as it was found.
 inline void clear_progress() { static_cast<void>(std::fputs("\r\033[K", stderr)); }
 
+// A range first … last cut into parts of `size` numbers, in order, the last perhaps shorter: how
+// the tools share a range out among threads that each take the next part.
+struct range_parts {
+  struct bounds {
+    std::uint64_t low;
+    std::uint64_t high;
+  };
+
+  range_parts(std::uint64_t first_number, std::uint64_t last_number, std::uint64_t part_size)
+      : first(first_number),
+        last(last_number),
+        size(part_size),
+        count((last_number - first_number) / part_size + 1) {}
+
+  bounds part(std::uint64_t index) const {
+    const std::uint64_t low = first + index * size;
+    return {low, std::min(last, low + size - 1)};
+  }
+
+  // Parts for `threads` threads: several each, so that threads that drew cheaper parts take
+  // more of them, and at most `largest` numbers each.
+  static std::uint64_t size_for(std::uint64_t first, std::uint64_t last, unsigned threads,
+                                std::uint64_t largest = std::numeric_limits<std::uint64_t>::max()) {
+    constexpr std::uint64_t parts_per_thread = 8;
+    const std::uint64_t numbers = last - first + 1;
+    const std::uint64_t parts = std::min(numbers, std::max(threads, 1U) * parts_per_thread);
+    return std::min((numbers + parts - 1) / parts, largest);
+  }
+
+  std::uint64_t first;
+  std::uint64_t last;
+  std::uint64_t size;
+  std::uint64_t count;
+};
+
 // The fullest bucket's count minus the emptiest's.
 inline double spread_of(const bucket_counts& counts) {
   const auto [emptiest, fullest] = std::minmax_element(counts.begin(), counts.end());
