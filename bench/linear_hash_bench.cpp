@@ -3,7 +3,6 @@
 // walk over the draws at that last n, and prints for each how many times faster the closed form
 // answers (medians).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -115,15 +114,4 @@ void print_ratios(const median_keeper& medians) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
-  median_keeper reporter(::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                      : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  print_ratios(reporter);
-  return 0;
-}
+int main(int argc, char** argv) { return run_benchmarks(argc, argv, print_ratios); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <map>
@@ -41,3 +42,19 @@ class median_keeper : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, std::map<std::string, double>> medians_;
 };
+
+// Runs the benchmarks that the command line chooses, shown on the console as usual, then
+// `print_ratios` with their medians; the status to end with.
+template <typename printer>
+int run_benchmarks(int argc, char** argv, const printer& print_ratios) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  median_keeper reporter(::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                      : benchmark::ConsoleReporter::OO_Tabular);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  print_ratios(reporter);
+  return 0;
+}

@@ -49,22 +49,7 @@ int main(int argc, char** argv) {
     return refuse_with_usage("spread_at", usage, "expected no arguments, but got ",
                              argv[options.operands]);
   }
-  for (std::uint64_t line = 1;; ++line) {
-    bool ended = false;
-    const std::optional<std::uint64_t> n = read_line_number(stdin, hash_period, ended);
-    if (std::ferror(stdin) != 0) {
-      static_cast<void>(std::fputs("spread_at: cannot read standard input\n", stderr));
-      return 1;
-    }
-    if (ended) {
-      return status_after_output("spread_at", 0);
-    }
-    if (!n) {
-      static_cast<void>(std::fprintf(
-          stderr, "spread_at: line %" PRIu64 " is not a whole number from 0 to 4294967296\n",
-          line));
-      return status_after_output("spread_at", 2);
-    }
-    std::printf("%" PRIu64 "\t%" PRIu64 "\n", *n, spread_after(options, *n));
-  }
+  return answer_each_line("spread_at", [&options](std::uint64_t n) {
+    std::printf("%" PRIu64 "\t%" PRIu64 "\n", n, spread_after(options, n));
+  });
 }

@@ -241,6 +241,32 @@ inline std::optional<std::uint64_t> read_line_number(std::FILE* in, std::uint64_
   return valid && has_digit ? std::optional<std::uint64_t>(value) : std::nullopt;
 }
 
+// Reads one whole number n from 0 to 2^32 a line from standard input and hands each to `answer`,
+// which prints its answer: status 0 at the end of input once everything was written, 2 at a
+// line that is no such number (nothing is printed for it or after it), 1 where standard input
+// cannot be read or standard output written.
+template <typename answer_type>
+int answer_each_line(const char* program, const answer_type& answer) {
+  for (std::uint64_t line = 1;; ++line) {
+    bool ended = false;
+    const std::optional<std::uint64_t> n = read_line_number(stdin, hash_period, ended);
+    if (std::ferror(stdin) != 0) {
+      static_cast<void>(std::fprintf(stderr, "%s: cannot read standard input\n", program));
+      return 1;
+    }
+    if (ended) {
+      return status_after_output(program, 0);
+    }
+    if (!n) {
+      static_cast<void>(
+          std::fprintf(stderr, "%s: line %" PRIu64 " is not a whole number from 0 to 4294967296\n",
+                       program, line));
+      return status_after_output(program, 2);
+    }
+    answer(*n);
+  }
+}
+
 // One progress line, drawn over the last on standard error.
 inline void show_progress(const char* verb, const char* unit, std::uint64_t done,
                           std::uint64_t total, std::chrono::steady_clock::time_point start) {
