@@ -36,8 +36,9 @@
 namespace {
 
 // A few buckets' residues are kept in the segment itself, so that joining allocates nothing.
-inline constexpr std::size_t inline_buckets = 16;
-using few_residues = std::array<std::uint64_t, inline_buckets>;
+// Segments are copied often: the array is no longer than the buckets need, in a few sizes.
+template <std::size_t size>
+using few_residues = std::array<std::uint64_t, size>;
 
 // More are kept in blocks that a thread hands out again once they are given back: a tally makes
 // and drops a few hundred segments, which would otherwise each allocate and free B counts, and
@@ -163,6 +164,9 @@ struct joiner {
   }
 
   part power(part base, std::uint64_t times) const {
+    if (times <= 1) {  // most of Euclid's quotients are small: no squaring, no copy
+      return times == 0 ? part{} : base;
+    }
     part result;
     while (times != 0) {
       if ((times & 1) != 0) {
@@ -235,8 +239,12 @@ std::vector<std::uint64_t> closed_form_tally(const linear_hash& hash, std::uint6
     return counts;
   }
   ++counts[hash.addend % hash.buckets];  // draw 0, before any wrap
-  if (hash.buckets <= inline_buckets) {
-    add_closed_form<few_residues>(hash, draws, counts);
+  if (hash.buckets <= 4) {
+    add_closed_form<few_residues<4>>(hash, draws, counts);
+  } else if (hash.buckets <= 10) {
+    add_closed_form<few_residues<10>>(hash, draws, counts);
+  } else if (hash.buckets <= 16) {
+    add_closed_form<few_residues<16>>(hash, draws, counts);
   } else {
     add_closed_form<many_residues>(hash, draws, counts);
   }
