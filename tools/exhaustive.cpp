@@ -21,6 +21,7 @@ constexpr std::uint64_t progress_step = 4096;
 template <typename walk_type, typename matcher>
 struct shared_work {
   const walk_type& start;  // the reference at n = first
+  // cppcheck-suppress unusedStructMember ; check_parts uses it, a template cppcheck does not read
   range_parts parts;
   matcher matches;  // whether the tally under test at n equals the reference walked to n
   std::atomic<std::uint64_t> next_part{0};
