@@ -17,7 +17,7 @@ namespace {
 
 const std::vector<std::int64_t> bucket_counts_timed = {10, 1000, 65536};
 // The program's multiplier and addend, and an odd golden-ratio multiplier, whose Euclid chain with
-// 2^32 is the longest there is.
+// 2^32 is among the longest there are.
 constexpr std::uint32_t program_multiplier = 52223;
 constexpr std::uint32_t golden_multiplier = 2654435769U;
 constexpr std::uint64_t last_n = hash_period - 1;
