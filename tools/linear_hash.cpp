@@ -32,7 +32,8 @@
 // of rights. Each round takes P and Q as Euclid's algorithm does, so there are O(log 2^32)
 // rounds, and the squarings' exponents multiply to at most 2^32 in all. Every product the
 // rounds form is of two numbers below 2^32, or of P·L + R below 2^64 (P, L < 2^32, R < Q), so
-// it fits in 64 bits, and the residues are taken mod B ≤ 65536, whose products fit too.
+// it fits in 64 bits; a segment's shift of the residues is kept mod B and added as such, and
+// no residue count passes n ≤ 2^32.
 namespace {
 
 // A few buckets' residues are kept in the segment itself, so that joining allocates nothing.
