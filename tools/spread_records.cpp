@@ -3,9 +3,11 @@
 // LAST = 2147483648, the program's whole domain; for another hash 2^32, the period) and prints a
 // row each time the spread, the fullest bucket's count minus the emptiest's after the first n
 // draws, reaches a new maximum: that n and the spread, apart by a tab, under a header naming the
-// two columns. Plain draw by draw, not the closed-form tally, so that the table stands on its own.
-// Progress and the time left go to standard error when it is a terminal. Status 0 when the whole
-// table was written, 2 for an argument it cannot use, 1 when standard output cannot be written.
+// two columns. On one core, and below 2^28 draws, plain draw by draw, so that the table stands
+// on its own; a longer walk goes on every usable core, each part walked draw by draw from the
+// counts that the closed-form tally gives at its start. Progress and the time left go to
+// standard error when it is a terminal. Status 0 when the whole table was written, 2 for an
+// argument it cannot use, 1 when standard output cannot be written.
 #include <unistd.h>
 
 #include <algorithm>
