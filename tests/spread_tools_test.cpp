@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,10 @@ struct argument_case {
   int status{};
   std::string output;  // exactly, for status 0
   std::string error;   // contained in standard error, for status 2
+  // For another hash, the output is its own walk's table up to `walked_last`, made when the case
+  // runs, not whenever the test program starts.
+  std::optional<linear_hash> walked{};
+  std::uint64_t walked_last{};
 };
 
 void PrintTo(const argument_case& c, std::ostream* out) { *out << c.name; }
@@ -86,7 +91,9 @@ TEST_P(spread_records_arguments, are_taken_or_refused_with_status_2) {
   EXPECT_TRUE(run.exit.exited);
   EXPECT_EQ(run.exit.status, c.status);
   if (c.status == 0) {
-    EXPECT_EQ(run.output, with_platform_line_ends(c.output));
+    const std::string expected =
+        c.walked ? records_by_the_walk(*c.walked, c.walked_last) : c.output;
+    EXPECT_EQ(run.output, with_platform_line_ends(expected));
     EXPECT_EQ(run.errors, "");
   } else {
     EXPECT_EQ(run.output, "");
@@ -123,13 +130,17 @@ std::vector<argument_case> spread_records_cases() {
       argument_case{"another_hash",
                     {"--multiplier", "2654435761", "--addend=3", "--buckets", "1000", "300000"},
                     0,
-                    records_by_the_walk({2654435761U, 3, 1000}, 300000),
-                    ""},
+                    "",
+                    "",
+                    linear_hash{2654435761U, 3, 1000},
+                    300000},
       argument_case{"an_even_multiplier",
                     {"--multiplier=52222", "--buckets=16", "100000"},
                     0,
-                    records_by_the_walk({52222, 94399, 16}, 100000),
-                    ""},
+                    "",
+                    "",
+                    linear_hash{52222, 94399, 16},
+                    100000},
       argument_case{"no_buckets", {"--buckets", "0"}, 2, "", "--buckets is not from 1 to 65536: 0"},
       argument_case{
           "an_option_after_last", {"5", "--buckets", "3"}, 2, "", "expected at most one argument"}};
