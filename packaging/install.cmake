@@ -16,7 +16,7 @@ if(WIN32)
   set(CPACK_HASHSPREAD_SOURCE ${PROJECT_SOURCE_DIR})
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${HASHSPREAD_VERSION}-win64)
   set(CPACK_SOURCE_GENERATOR "")
   include(CPack)
 else()
@@ -29,16 +29,16 @@ endif()
 find_package(Git QUIET)
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} "-DGIT=${GIT_EXECUTABLE}" "-DSOURCE=${PROJECT_SOURCE_DIR}"
-          "-DOUTPUT=${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz"
-          "-DPREFIX=${PROJECT_NAME}-${PROJECT_VERSION}/" -P ${PROJECT_SOURCE_DIR}/packaging/dist.cmake
-  COMMENT "Packing ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz with git archive"
+          "-DOUTPUT=${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${HASHSPREAD_VERSION}.tar.gz"
+          "-DPREFIX=${PROJECT_NAME}-${HASHSPREAD_VERSION}/" -P ${PROJECT_SOURCE_DIR}/packaging/dist.cmake
+  COMMENT "Packing ${PROJECT_NAME}-${HASHSPREAD_VERSION}.tar.gz with git archive"
   VERBATIM)
 # build/hashspread_VERSION.orig.tar.gz: the same less debian/, the upstream tarball of the Debian
 # source package (3.0 (quilt)), whose debian/ comes in a tarball of its own.
 add_custom_target(orig
   COMMAND ${CMAKE_COMMAND} "-DGIT=${GIT_EXECUTABLE}" "-DSOURCE=${PROJECT_SOURCE_DIR}"
-          "-DOUTPUT=${PROJECT_BINARY_DIR}/${PROJECT_NAME}_${PROJECT_VERSION}.orig.tar.gz"
-          "-DPREFIX=${PROJECT_NAME}-${PROJECT_VERSION}/" -DEXCLUDE=debian
+          "-DOUTPUT=${PROJECT_BINARY_DIR}/${PROJECT_NAME}_${HASHSPREAD_VERSION}.orig.tar.gz"
+          "-DPREFIX=${PROJECT_NAME}-${HASHSPREAD_VERSION}/" -DEXCLUDE=debian
           -P ${PROJECT_SOURCE_DIR}/packaging/dist.cmake
-  COMMENT "Packing ${PROJECT_NAME}_${PROJECT_VERSION}.orig.tar.gz with git archive, less debian/"
+  COMMENT "Packing ${PROJECT_NAME}_${HASHSPREAD_VERSION}.orig.tar.gz with git archive, less debian/"
   VERBATIM)
