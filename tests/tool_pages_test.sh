@@ -74,7 +74,8 @@ for line in "${source[@]}"; do
   esac
 done
 [[ $state == complete ]] || fail "no example marked '.\\\" example:', then .nf, \$ COMMAND, output, .fi"
-[[ $example == *"$command_name "* ]] || fail "the example does not run $command_name: $example"
+named="(^|[^[:alnum:]-])$command_name([^[:alnum:]-]|\$)"
+[[ $example =~ $named ]] || fail "the example does not run $command_name: $example"
 
 if [[ -z $program ]]; then
   echo "$page renders cleanly (the tool is not run in this build)"
