@@ -1,10 +1,17 @@
 # The dist target's work: git archive of the last commit, refused where the sources are not the
 # top of a git checkout of their own (an unpacked tarball inside another checkout would
 # otherwise pack that checkout's commit).
-# cmake -DGIT=git -DSOURCE=folder -DOUTPUT=file.tar.gz -DPREFIX=name/ [-DEXCLUDE=folder] -P dist.cmake
+# cmake [-DGIT=git] -DSOURCE=folder -DOUTPUT=file.tar.gz -DPREFIX=name/ [-DEXCLUDE=folder] -P dist.cmake
 # EXCLUDE leaves one top folder out (the orig target leaves out debian/).
+# A build folder configured before git was installed passes GIT_EXECUTABLE-NOTFOUND: git is
+# looked for again now, when the tarball is made.
 if(NOT GIT)
-  message(FATAL_ERROR "dist needs git, and a git checkout of the sources")
+  find_program(found_git git NO_CACHE)
+  set(GIT "${found_git}")
+endif()
+if(NOT GIT)
+  message(FATAL_ERROR "dist needs git, and there is none on the PATH: install it "
+                      "(Debian: apt-get install git, as root), then build dist again")
 endif()
 execute_process(COMMAND "${GIT}" -C "${SOURCE}" rev-parse --show-toplevel
                 OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status
