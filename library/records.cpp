@@ -102,7 +102,7 @@ bool walk_alone(const linear_hash& hash, std::uint64_t last, const bucket_type& 
     if (!walk_records(walk, std::min(last, walk.draws + step), bucket, emit)) {
       return false;
     }
-    if (options.progress) {
+    if (options.progress && walk.draws % step == 0) {
       options.progress(walk.draws);
     }
   }
