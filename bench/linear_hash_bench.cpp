@@ -1,4 +1,4 @@
-// Times the tally of any linear hash (tools/linear_hash.h) at B = 10, 1000 and 65536 buckets: its
+// Times the tally of any linear hash (the library, hashspread/linear_hash.hpp) at B = 10, 1000 and 65536 buckets: its
 // closed form at the last n of the period and over n drawn uniformly from 0 … 2^32, beside the
 // walk over the draws at that last n, and prints for each how many times faster the closed form
 // answers (medians).
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "linear_hash.h"
+#include "hashspread/linear_hash.hpp"
 #include "median_keeper.h"
 
 namespace {
@@ -20,16 +20,16 @@ const std::vector<std::int64_t> bucket_counts_timed = {10, 1000, 65536};
 // 2^32 is among the longest there are.
 constexpr std::uint32_t program_multiplier = 52223;
 constexpr std::uint32_t golden_multiplier = 2654435769U;
-constexpr std::uint64_t last_n = hash_period - 1;
+constexpr std::uint64_t last_n = hashspread::period - 1;
 
-linear_hash hash_of(std::int64_t multiplier, std::int64_t buckets) {
+hashspread::linear_hash hash_of(std::int64_t multiplier, std::int64_t buckets) {
   return {static_cast<std::uint32_t>(multiplier), 94399, static_cast<std::uint32_t>(buckets)};
 }
 
 // 256 seeded draws from 0 … 2^32, taken in turn: the same n in every run.
 std::vector<std::uint64_t> uniform_draws() {
   std::mt19937_64 random(20261225);
-  std::uniform_int_distribution<std::uint64_t> anywhere(0, hash_period);
+  std::uniform_int_distribution<std::uint64_t> anywhere(0, hashspread::period);
   std::vector<std::uint64_t> draws(256);
   for (std::uint64_t& draw : draws) {
     draw = anywhere(random);
@@ -38,28 +38,28 @@ std::vector<std::uint64_t> uniform_draws() {
 }
 
 void closed_form_at_last_n(benchmark::State& state) {
-  const linear_hash hash = hash_of(state.range(0), state.range(1));
+  const hashspread::linear_hash hash = hash_of(state.range(0), state.range(1));
   for (auto _ : state) {
-    std::vector<std::uint64_t> counts = closed_form_tally(hash, last_n);
+    std::vector<std::uint64_t> counts = hashspread::closed_form_counts(hash, last_n);
     benchmark::DoNotOptimize(counts);
   }
 }
 
 void closed_form_uniform(benchmark::State& state) {
-  const linear_hash hash = hash_of(state.range(0), state.range(1));
+  const hashspread::linear_hash hash = hash_of(state.range(0), state.range(1));
   const std::vector<std::uint64_t> draws = uniform_draws();
   std::size_t next = 0;
   for (auto _ : state) {
-    std::vector<std::uint64_t> counts = closed_form_tally(hash, draws[next]);
+    std::vector<std::uint64_t> counts = hashspread::closed_form_counts(hash, draws[next]);
     benchmark::DoNotOptimize(counts);
     next = (next + 1) % draws.size();
   }
 }
 
 void walk_at_last_n(benchmark::State& state) {
-  const linear_hash hash = hash_of(state.range(0), state.range(1));
+  const hashspread::linear_hash hash = hash_of(state.range(0), state.range(1));
   for (auto _ : state) {
-    std::vector<std::uint64_t> counts = walked_tally(hash, last_n);
+    std::vector<std::uint64_t> counts = hashspread::walked_counts(hash, last_n);
     benchmark::DoNotOptimize(counts);
   }
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::uint64_t multiplier = 52223;
-constexpr std::uint64_t addend = 94399;
+constexpr std::uint64_t multiplier = hash_multiplier;
+constexpr std::uint64_t addend = hash_addend;
 constexpr std::uint64_t value_range = std::uint64_t{1} << 32;  // values are reduced modulo 2^32
 constexpr std::uint64_t max_draws = std::uint64_t{1} << 31;    // indices 0 … 2^31 − 1
 constexpr std::uint64_t ten = bucket_count;

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
+// The program's hash: h(i) = (hash_multiplier·i + hash_addend) mod 2^32, bucket h mod 10. The
+// tools take it from here when no other hash is named.
+inline constexpr std::uint64_t hash_multiplier = 52223;
+inline constexpr std::uint64_t hash_addend = 94399;
 inline constexpr int bucket_count = 10;
 
 // Per-bucket draw counts. Doubles, because the report divides and prints them as such;

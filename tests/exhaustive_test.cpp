@@ -15,10 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line.h"
 #include "draw_by_draw.h"
-#include "tool_support.h"
+#include "hashspread/linear_hash.hpp"
+#include "parallel_range.h"
+#include "progress.h"
 
 namespace {
+
+using hashspread::linear_hash;
 
 // Faults planted just outside the range, at both its ends, on both sides of the first boundary
 // between parts, and inside; the parts are those that 3 threads cut 100 … 5099 into.
@@ -26,7 +31,7 @@ constexpr std::uint64_t planted_first = 100;
 constexpr std::uint64_t planted_last = 5099;
 constexpr unsigned planted_threads = 3;
 const std::uint64_t first_part_end =
-    planted_first + part_size(planted_first, planted_last, planted_threads) - 1;
+    planted_first + range_parts::size_for(planted_first, planted_last, planted_threads) - 1;
 const std::set<std::uint64_t> planted = {planted_first - 1,  planted_first, first_part_end,
                                          first_part_end + 1, 4000,          planted_last,
                                          planted_last + 1};
@@ -123,7 +128,7 @@ TEST(check_every_n, reports_growing_progress_and_the_whole_count_at_the_end) {
 }
 
 TEST(check_every_n, takes_no_threads_for_one) {
-  EXPECT_GE(part_size(0, 99, 0), 1U);
+  EXPECT_GE(range_parts::size_for(0, 99, 0), 1U);
   const exhaustive_result result = check_every_n(0, 999, 0, tally_wrong_at_planted_n);
   EXPECT_EQ(result.checked, 1000U);
   EXPECT_EQ(result.first_mismatches,
@@ -135,7 +140,7 @@ TEST(check_every_n, takes_no_threads_for_one) {
 // planted n is found there.
 std::vector<std::uint64_t> closed_form_wrong_at_planted_n(const linear_hash& hash,
                                                           std::uint64_t draws) {
-  std::vector<std::uint64_t> counts = closed_form_tally(hash, draws);
+  std::vector<std::uint64_t> counts = hashspread::closed_form_counts(hash, draws);
   if (planted.contains(draws)) {
     counts[draws % hash.buckets] += 1;
   }
@@ -144,7 +149,7 @@ std::vector<std::uint64_t> closed_form_wrong_at_planted_n(const linear_hash& has
 
 TEST(check_every_n_of, finds_the_closed_form_equal_and_a_wrong_tally_where_it_is_wrong) {
   const linear_hash golden{2654435769U, 7, 16};
-  const exhaustive_result right = check_every_n_of(golden, 0, 20000, 3, closed_form_tally);
+  const exhaustive_result right = check_every_n_of(golden, 0, 20000, 3, hashspread::closed_form_counts);
   EXPECT_EQ(right.checked, 20001U);
   EXPECT_EQ(right.mismatches, 0U);
   const exhaustive_result wrong = check_every_n_of(golden, planted_first, planted_last,
@@ -182,27 +187,29 @@ TEST(draw_by_draw, stops_at_the_end_of_the_domain) {
   EXPECT_TRUE(short_walk.can_draw());
 }
 
-// The arguments of exhaustive_check and count_text_check: none for the whole domain, or a range.
+// The operands of hashspread-check and count_text_check: none for the default range, or a range.
 range_arguments range_of(std::vector<std::string> words) {
-  std::vector<char*> argv = {
-      const_cast<char*>("tool")};  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-  // argv takes char*, which only data() of a string that is not const gives.
+  std::vector<char*> operands;
+  // The operands are char*, which only data() of a string that is not const gives.
   // cppcheck-suppress constVariableReference
   for (std::string& word : words) {
-    argv.push_back(word.data());
+    operands.push_back(word.data());
   }
-  return read_range_arguments(static_cast<int>(argv.size()), argv.data(), "tool", "usage\n");
+  return read_range_arguments(operands, "tool", "usage\n", std::uint64_t{1} << 31,
+                              std::uint64_t{1} << 32);
 }
 
-TEST(read_range_arguments, gives_the_whole_domain_without_arguments_and_a_range_with_two) {
+TEST(read_range_arguments, gives_the_default_range_without_operands_and_a_range_with_two) {
   const range_arguments whole = range_of({});
   EXPECT_FALSE(whole.status.has_value());
   EXPECT_EQ(whole.first, 0U);
   EXPECT_EQ(whole.last, std::uint64_t{1} << 31);
-  const range_arguments some = range_of({"7", "2147483648"});
+  const range_arguments some = range_of({"7", "4294967296"});
   EXPECT_FALSE(some.status.has_value());
   EXPECT_EQ(some.first, 7U);
-  EXPECT_EQ(some.last, std::uint64_t{1} << 31);
+  EXPECT_EQ(some.last, std::uint64_t{1} << 32);
+  EXPECT_EQ(range_of({"7", "4294967297"}).status, 2);
+  EXPECT_EQ(range_of({"7"}).status, 2);
 }
 
 std::string text_of(const progress_text& text) { return text.data(); }

@@ -2,7 +2,7 @@
 // walked one by one, and at the end of the period what the period itself gives. A table of
 // hashes chosen for their edges, each at every n of a slice at the start and around its first
 // wrap and at the last n of the period; random hashes at n drawn from a fixed seed.
-#include "linear_hash.h"
+#include "hashspread/linear_hash.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +11,36 @@
 #include <ostream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "hashspread.h"
+#include "hashspread/walk.hpp"
 
+namespace hashspread {
 // Found by the tests' messages beside linear_hash itself.
 void PrintTo(const linear_hash& hash, std::ostream* out);
 void PrintTo(const linear_hash& hash, std::ostream* out) {
   *out << "A = " << hash.multiplier << ", C = " << hash.addend << ", B = " << hash.buckets;
 }
+}  // namespace hashspread
 
 namespace {
+
+using hashspread::closed_form_counts;
+using hashspread::linear_hash;
+using hashspread::most_buckets;
+constexpr std::uint64_t hash_period = hashspread::period;
 
 using counts = std::vector<std::uint64_t>;
 
 // Compares the closed form with the walk at every n of first … last (the walk moves forward).
 void expect_every_n_walked(const linear_hash& hash, std::uint64_t first, std::uint64_t last) {
-  linear_hash_walk walk(hash);
+  hashspread::walk walk(hash);
   for (std::uint64_t n = first; n <= last; ++n) {
     walk.walk_to(n);
-    ASSERT_EQ(closed_form_tally(hash, n), walk.counts) << "n = " << n;
+    ASSERT_EQ(closed_form_counts(hash, n), walk.counts()) << "n = " << n;
   }
 }
 
@@ -99,9 +108,9 @@ TEST_P(edge_hash, matches_the_period_at_its_last_n) {
       hash.buckets > 1000 ? std::vector<std::uint64_t>{0, 3, 4096}
                           : std::vector<std::uint64_t>{0, 1, 2, 3, 7, 1000, 4096};
   for (const std::uint64_t k : last_k) {
-    EXPECT_EQ(closed_form_tally(hash, hash_period - k), last_in_period(hash, k)) << "k = " << k;
+    EXPECT_EQ(closed_form_counts(hash, hash_period - k), last_in_period(hash, k)) << "k = " << k;
   }
-  EXPECT_EQ(linear_hash_tally(hash, hash_period), whole_period(hash));
+  EXPECT_EQ(hashspread::counts(hash, hash_period), whole_period(hash));
 }
 
 // Multipliers: none, one, the largest, even ones, the program's, an odd golden-ratio one and a
@@ -146,11 +155,11 @@ TEST(random_hashes, match_the_walk_at_random_n) {
     const linear_hash hash{any_word(random), any_word(random),
                            k % 2 == 0 ? few_buckets(random) : any_buckets(random)};
     const std::uint64_t n = below_a_million(random) / (k % 3 == 0 ? 1 : 100);
-    linear_hash_walk walk(hash);
+    hashspread::walk walk(hash);
     walk.walk_to(n);
-    ASSERT_EQ(closed_form_tally(hash, n), walk.counts)
+    ASSERT_EQ(closed_form_counts(hash, n), walk.counts())
         << testing::PrintToString(hash) << ", n = " << n;
-    ASSERT_EQ(linear_hash_tally(hash, n), walk.counts)
+    ASSERT_EQ(hashspread::counts(hash, n), walk.counts())
         << testing::PrintToString(hash) << ", n = " << n;
   }
 }
@@ -161,7 +170,7 @@ TEST(program_hash, agrees_with_the_program_tally) {
   std::uniform_int_distribution<std::uint64_t> anywhere(0, std::uint64_t{1} << 31);
   for (int k = 0; k < 2000; ++k) {
     const std::uint64_t n = k < 1000 ? static_cast<std::uint64_t>(k) * 97 : anywhere(random);
-    const counts general = linear_hash_tally({}, n);
+    const counts general = hashspread::counts({hash_multiplier, hash_addend, bucket_count}, n);
     const bucket_counts program = tally(n);
     for (int b = 0; b < bucket_count; ++b) {
       ASSERT_EQ(static_cast<double>(general[b]), program[b]) << "n = " << n << ", bucket " << b;

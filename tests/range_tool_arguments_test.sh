@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# The arguments of the tools that check a range of n, exhaustive_check and count_text_check:
+# The arguments of the tools that check a range of n, hashspread-check and count_text_check:
 # each row is the arguments, the status and a text that must appear (on standard error for
 # status 2, on standard output otherwise).
-# Usage: range_tool_arguments_test.sh exhaustive_check|count_text_check [EMULATOR ...] PROGRAM
+# Usage: range_tool_arguments_test.sh hashspread-check|count_text_check [EMULATOR ...] PROGRAM
+# (HASHSPREAD_VERSION in the environment: what --version must print after the tool's name)
 set -euo pipefail
 tool=$1
 shift
 program=("$@")
 case $tool in
-  exhaustive_check) unit=n matched="every tally matched" largest=4294967296 ;;
+  hashspread-check) unit=n matched="every tally matched" largest=4294967296 ;;
   count_text_check) unit=numbers matched="every one written as std::to_chars writes it" largest=2147483648 ;;
-  *) echo "usage: range_tool_arguments_test.sh exhaustive_check|count_text_check [EMULATOR ...] PROGRAM" >&2; exit 2 ;;
+  *) echo "usage: range_tool_arguments_test.sh hashspread-check|count_text_check [EMULATOR ...] PROGRAM" >&2; exit 2 ;;
 esac
 failures=0
 
@@ -51,28 +52,40 @@ check 2 "expected no arguments or two" 1 2 3
 check 2 "usage: $tool" x 5
 check 0 "usage: $tool" --help
 check 0 "usage: $tool" -h
-check 2 "FIRST is not a whole number: --help" --help 5
-check 2 "expected no arguments or two" --help 5 6
+check 0 "usage: $tool" --he
+check 0 "$tool ${HASHSPREAD_VERSION:?}" --version
+check 2 "--help stands alone, without other arguments" --help 5
+check 2 "--help stands alone, without other arguments" --help 5 6
+check 2 "--help stands alone, without other arguments" -hx
+check 2 "--help stands alone, without other arguments" -hh
+check 2 "--version stands alone, without other arguments" --version 0 10
+check 2 "unknown option: -x" -xy
+check 2 "expected no arguments or two" -- --help
+# A negative number, with either digit at an end of the range, is an operand, not an option.
+check 2 "FIRST is not a whole number: -0" -0 5
+check 2 "FIRST is not a whole number: -9" -9 5
 check 0 "checked 1 $unit from 7 to 7" 7 7
 check 0 "$matched" 0 1000
 
 # exhaustive_check's hash options: any linear hash's closed form against its walk, and what it
 # refuses in them.
-if [[ $tool == exhaustive_check ]]; then
+if [[ $tool == hashspread-check ]]; then
   check 0 "checked 3001 n from 0 to 3000 on " --multiplier 2654435769 --addend=0 --buckets 16 0 3000
   check 0 "every tally matched" --multiplier=2654435769 0 3000
   check 0 "checked 1 n from 7 to 7" --buckets 1 7 7
   check 2 "--buckets is not from 1 to 65536: 0" --buckets 0 0 10
   check 2 "--buckets is not from 1 to 65536: 65537" --buckets=65537 0 10
   check 2 "--addend is not from 0 to 4294967295: 4294967296" --addend 4294967296 0 10
-  check 2 "not a whole number: -1" --multiplier=-1 0 10
-  check 2 "not a whole number: 1e3" --multiplier 1e3 0 10
+  check 2 "--multiplier is not a whole number: -1" --multiplier=-1 0 10
+  check 2 "--multiplier is not a whole number: 1e3" --multiplier 1e3 0 10
   check 2 "an option given twice: --buckets" --buckets 3 --buckets 4 0 10
-  check 2 "unknown option, or one without its value: --seed" --seed 1 0 10
-  check 2 "unknown option, or one without its value: --buckets" --buckets
+  check 2 "unknown option: --seed" --seed 1 0 10
+  check 2 "--buckets needs a value" --buckets
   check 2 "expected no arguments or two" 0 10 --buckets
   check 2 "expected no arguments or two" --buckets 3 5
-  check 2 "FIRST is not a whole number: --help" --buckets 3 --help 5
+  check 2 "--help stands alone, without other arguments" --buckets 3 --help 5
+  # Long options may be abbreviated to any prefix that names one alone.
+  check 0 "checked 301 n from 0 to 300 on " --mult 2654435769 --b=16 0 300
 fi
 
 # The threads are the cores the process may run on, as taskset or a container allows them: one
@@ -105,6 +118,10 @@ expect_lost_output() {
 }
 expect_lost_output 0 10
 expect_lost_output --help
+expect_lost_output --version
+if [[ $tool == count_text_check ]]; then
+  check 2 "unknown option: --multiplier" --multiplier 5 0 10
+fi
 
 if ((failures)); then
   echo "$failures of the argument cases failed"; exit 1

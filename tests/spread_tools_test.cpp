@@ -1,5 +1,6 @@
-// spread_records, walked draw by draw, against the closed-form tally: the same records at the
-// same n; spread_at's rows against the tally; what each refuses, and a lost standard output.
+// hashspread-records, walked draw by draw, against the closed-form tally: the same records at the
+// same n; hashspread-spread's rows against the tally; hashspread-counts' rows against the walk;
+// what each refuses, and a lost standard output.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <unistd.h>
@@ -14,10 +15,20 @@
 
 #include "child_process.h"
 #include "hashspread.h"
-#include "linear_hash.h"
-#include "tool_support.h"
+#include "hashspread/linear_hash.hpp"
+#include "hashspread/walk.hpp"
+#include "program_hash.h"
 
 namespace {
+
+using hashspread::linear_hash;
+
+// The fullest bucket's count minus the emptiest's.
+template <typename counts_type>
+auto spread_of(const counts_type& counts) {
+  const auto [emptiest, fullest] = std::minmax_element(counts.begin(), counts.end());
+  return *fullest - *emptiest;
+}
 
 run_result run_spread_records(const std::vector<std::string>& arguments) {
   return run_program("", {.program = SPREAD_RECORDS_PROGRAM, .arguments = arguments});
@@ -44,13 +55,12 @@ std::string records_by_the_tally(std::uint64_t last) {
 std::string records_by_the_walk(const linear_hash& hash, std::uint64_t last) {
   std::string table = "n\tspread\n";
   std::uint64_t record = 0;
-  linear_hash_walk walk(hash);
-  while (walk.draws < last) {
+  hashspread::walk walk(hash);
+  while (walk.draws() < last) {
     walk.draw();
-    const auto [emptiest, fullest] = std::minmax_element(walk.counts.begin(), walk.counts.end());
-    if (*fullest - *emptiest > record) {
-      record = *fullest - *emptiest;
-      table += std::to_string(walk.draws) + '\t' + std::to_string(record) + '\n';
+    if (spread_of(walk.counts()) > record) {
+      record = spread_of(walk.counts());
+      table += std::to_string(walk.draws()) + '\t' + std::to_string(record) + '\n';
     }
   }
   return table;
@@ -99,7 +109,7 @@ TEST_P(spread_records_arguments, are_taken_or_refused_with_status_2) {
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
     EXPECT_NE(
-        run.errors.find("usage: spread_records [--multiplier A] [--addend C] [--buckets B] [LAST]"),
+        run.errors.find("usage: hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]"),
         std::string::npos);
   }
 }
@@ -142,18 +152,33 @@ std::vector<argument_case> spread_records_cases() {
                     linear_hash{52222, 94399, 16},
                     100000},
       argument_case{"no_buckets", {"--buckets", "0"}, 2, "", "--buckets is not from 1 to 65536: 0"},
+      argument_case{"help_and_last", {"--help", "5"}, 2, "", "--help stands alone"},
+      argument_case{"minus_nine", {"-9"}, 2, "", "LAST is not a whole number: -9"},
+      argument_case{"minus_zero", {"-0"}, 2, "", "LAST is not a whole number: -0"},
+      argument_case{"help_after_the_end_of_options",
+                    {"--", "--help"},
+                    2,
+                    "",
+                    "LAST is not a whole number: --help"},
       argument_case{
           "an_option_after_last", {"5", "--buckets", "3"}, 2, "", "expected at most one argument"}};
 #ifdef SPREAD_RECORDS_WHOLE_DOMAIN
   // Every draw there is, walked one by one: a few seconds where the tool runs natively.
-  cases.push_back(
-      argument_case{"the_whole_domain",
-                    {"2147483648"},
-                    0,
-                    "n\tspread\n1\t1\n82243\t2\n164485\t3\n246728\t4\n1644856\t5\n2631770\t6\n"
-                    "3618684\t7\n5510269\t8\n6497183\t9\n7484097\t10\n196807091\t11\n"
-                    "1483413919\t12\n2126717333\t13\n",
-                    ""});
+  const std::string to_11 =
+      "n\tspread\n1\t1\n82243\t2\n164485\t3\n246728\t4\n1644856\t5\n2631770\t6\n"
+      "3618684\t7\n5510269\t8\n6497183\t9\n7484097\t10\n196807091\t11\n";
+  const std::string to_12 = to_11 + "1483413919\t12\n";
+  const std::string to_13 = to_12 + "2126717333\t13\n";
+  cases.push_back(argument_case{"the_whole_domain", {"2147483648"}, 0, to_13, ""});
+  // Walks on every core that end at a record or one draw short of it: the last part's last n is
+  // walked and printed, and nothing past LAST.
+  cases.push_back(argument_case{"ending_at_a_record", {"1483413919"}, 0, to_12, ""});
+  cases.push_back(argument_case{"ending_one_short_of_a_record", {"1483413918"}, 0, to_11, ""});
+  cases.push_back(argument_case{"ending_at_the_last_record", {"2126717333"}, 0, to_13, ""});
+  cases.push_back(argument_case{"ending_one_short_of_the_last_record", {"2126717332"}, 0, to_12, ""});
+  // The whole period of another hash: one bucket, whose spread stays 0.
+  cases.push_back(argument_case{
+      "the_whole_period_of_another_hash", {"--buckets", "1", "4294967296"}, 0, "n\tspread\n", ""});
 #endif
   return cases;
 }
@@ -171,9 +196,7 @@ const linear_hash golden_16{2654435769U, 0, 16};
 
 // A row of spread_at for another hash, from its tally (checked on its own in linear_hash_test).
 std::string spread_row(const linear_hash& hash, std::uint64_t n) {
-  const std::vector<std::uint64_t> counts = linear_hash_tally(hash, n);
-  const auto [emptiest, fullest] = std::minmax_element(counts.begin(), counts.end());
-  return std::to_string(n) + '\t' + std::to_string(*fullest - *emptiest) + '\n';
+  return std::to_string(n) + '\t' + std::to_string(spread_of(hashspread::counts(hash, n))) + '\n';
 }
 
 struct spread_at_case {
@@ -206,11 +229,11 @@ TEST_P(spread_at_lines, are_answered_or_refused_with_status_2) {
       EXPECT_EQ(run.errors, "");
       break;
     case 1:
-      EXPECT_EQ(run.errors, with_platform_line_ends("spread_at: cannot read standard input\n"));
+      EXPECT_EQ(run.errors, with_platform_line_ends("hashspread-spread: cannot read standard input\n"));
       break;
     default:
       EXPECT_EQ(run.errors,
-                with_platform_line_ends("spread_at: line " + std::to_string(c.refused_line) +
+                with_platform_line_ends("hashspread-spread: line " + std::to_string(c.refused_line) +
                                         " is not a whole number from 0 to "
                                         "4294967296\n"));
   }
@@ -228,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
         spread_at_case{"leading_zeros_of_any_length", repeat('0', 40) + "25\n", row(25), 0},
         // Past the program's domain, the draws go on to the end of the period.
         spread_at_case{"past_the_program_domain", "2147483649\n4294967296\n",
-                       spread_row({}, 2147483649) + spread_row({}, 4294967296), 0},
+                       spread_row(program_hash, 2147483649) + spread_row(program_hash, 4294967296), 0},
         spread_at_case{"past_the_period", "4294967297\n", "", 2, 1},
         spread_at_case{
             "another_hash",
@@ -251,56 +274,90 @@ INSTANTIATE_TEST_SUITE_P(
         spread_at_case{"a_directory_as_input", "", "", 1, 0, input_source::directory}),
     [](const testing::TestParamInfo<spread_at_case>& info) { return info.param.name; });
 
-// spread_at takes its numbers from standard input and no argument but the help option, which it
-// answers without reading: the input is left open here, so a tool that read would wait for it.
-struct spread_at_argument_case {
+// hashspread-spread takes its numbers from standard input and no argument but its options,
+// and answers --help and --version without reading: the input is left open here, so a tool
+// that read would wait for it.
+struct spread_argument_case {
   const char* name{};
   std::vector<std::string> arguments;
   int status{};
+  std::string starts;  // what standard output (status 0) or standard error (status 2) starts with
 };
 
-void PrintTo(const spread_at_argument_case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const spread_argument_case& c, std::ostream* out) { *out << c.name; }
 
-class spread_at_arguments : public testing::TestWithParam<spread_at_argument_case> {};
+class spread_arguments : public testing::TestWithParam<spread_argument_case> {};
 
-TEST_P(spread_at_arguments, are_answered_or_refused_without_reading) {
-  const spread_at_argument_case& c = GetParam();
+TEST_P(spread_arguments, are_answered_or_refused_without_reading) {
+  const spread_argument_case& c = GetParam();
   child_process child({.program = SPREAD_AT_PROGRAM, .arguments = c.arguments});
   const exit_report exit = child.wait_for_exit(20s);
   ASSERT_TRUE(exit.finished) << "waited for standard input";
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, c.status);
+  const std::string starts = with_platform_line_ends(c.starts);
   const std::string usage = with_platform_line_ends(
-      "usage: spread_at [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n");
+      "usage: hashspread-spread [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n");
   if (c.status == 0) {
-    EXPECT_EQ(child.output().rfind(usage, 0), 0U) << child.output();
+    EXPECT_EQ(child.output().rfind(starts, 0), 0U) << child.output();
     EXPECT_EQ(child.errors(), "");
   } else {
     EXPECT_EQ(child.output(), "");
-    EXPECT_EQ(
-        child.errors().rfind("spread_at: expected no arguments, but got " + c.arguments[0], 0), 0U)
-        << child.errors();
+    EXPECT_EQ(child.errors().rfind(starts, 0), 0U) << child.errors();
     EXPECT_NE(child.errors().find(usage), std::string::npos) << child.errors();
   }
 }
 
+const std::string usage_line =
+    "usage: hashspread-spread [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n";
+const std::string alone = "hashspread-spread: --help stands alone, without other arguments\n";
+const std::string no_arguments = "hashspread-spread: expected no arguments, but got ";
+
 INSTANTIATE_TEST_SUITE_P(
-    table, spread_at_arguments,
-    testing::Values(spread_at_argument_case{"help", {"--help"}, 0},
-                    spread_at_argument_case{"short_help", {"-h"}, 0},
-                    spread_at_argument_case{"a_word", {"x"}, 2},
-                    spread_at_argument_case{"a_number", {"25"}, 2},
-                    spread_at_argument_case{"three_words", {"x", "y", "z"}, 2},
-                    spread_at_argument_case{"help_and_more", {"--help", "x"}, 2}),
-    [](const testing::TestParamInfo<spread_at_argument_case>& info) { return info.param.name; });
+    table, spread_arguments,
+    testing::Values(
+        spread_argument_case{"help", {"--help"}, 0, usage_line},
+        spread_argument_case{"short_help", {"-h"}, 0, usage_line},
+        spread_argument_case{"help_abbreviated", {"--he"}, 0, usage_line},
+        spread_argument_case{"version", {"--version"}, 0,
+                             "hashspread-spread " HASHSPREAD_VERSION "\n"},
+        spread_argument_case{"version_and_more",
+                             {"--version", "x"},
+                             2,
+                             "hashspread-spread: --version stands alone, without other arguments"},
+        spread_argument_case{"a_word", {"x"}, 2, no_arguments + "x\n"},
+        spread_argument_case{"a_number", {"25"}, 2, no_arguments + "25\n"},
+        spread_argument_case{"three_words", {"x", "y", "z"}, 2, no_arguments + "x\n"},
+        spread_argument_case{"help_and_more", {"--help", "x"}, 2, alone},
+        spread_argument_case{"help_after_an_option", {"--buckets=3", "--help"}, 2, alone},
+        spread_argument_case{"help_in_a_cluster", {"-hx"}, 2, alone},
+        spread_argument_case{"help_twice_in_a_cluster", {"-hh"}, 2, alone},
+        spread_argument_case{"help_given_a_value",
+                             {"--help=3"},
+                             2,
+                             "hashspread-spread: --help takes no value: --help=3\n"},
+        spread_argument_case{"unknown_in_a_cluster",
+                             {"-xy"},
+                             2,
+                             "hashspread-spread: unknown option: -x\n"},
+        spread_argument_case{"an_abbreviated_option_then_a_word",
+                             {"--mult=5", "x"},
+                             2,
+                             no_arguments + "x\n"},
+        // The digits on either end are negative numbers, operands, not options.
+        spread_argument_case{"minus_zero", {"-0"}, 2, no_arguments + "-0\n"},
+        spread_argument_case{"minus_nine", {"-9"}, 2, no_arguments + "-9\n"},
+        spread_argument_case{"help_after_the_end_of_options", {"--", "--help"}, 2,
+                             no_arguments + "--help\n"}),
+    [](const testing::TestParamInfo<spread_argument_case>& info) { return info.param.name; });
 
 // counts_at: each line's n and the counts of the hash the options name, against the walk of that
 // hash; what it refuses, with status 2 and its usage.
 std::string counts_row(const linear_hash& hash, std::uint64_t n) {
-  linear_hash_walk walk(hash);
+  hashspread::walk walk(hash);
   walk.walk_to(n);
   std::string line = std::to_string(n);
-  for (const std::uint64_t count : walk.counts) {
+  for (const std::uint64_t count : walk.counts()) {
     line += '\t' + std::to_string(count);
   }
   return line + '\n';
@@ -334,8 +391,7 @@ TEST_P(counts_at_lines, are_answered_or_refused_with_status_2) {
   }
 }
 
-const linear_hash program_hash{};
-const std::string counts_usage = "\nusage: counts_at [--multiplier A] [--addend C] [--buckets B]";
+const std::string counts_usage = "\nusage: hashspread-counts [--multiplier A] [--addend C] [--buckets B]";
 
 INSTANTIATE_TEST_SUITE_P(
     table, counts_at_lines,
@@ -370,71 +426,71 @@ INSTANTIATE_TEST_SUITE_P(
                        "1\n4294967297\n",
                        counts_row(program_hash, 1),
                        2,
-                       "counts_at: line 2 is not a whole number from 0 to 4294967296\n"},
+                       "hashspread-counts: line 2 is not a whole number from 0 to 4294967296\n"},
         counts_at_case{"no_buckets",
                        {"--buckets", "0"},
                        "5\n",
                        "",
                        2,
-                       "counts_at: --buckets is not from 1 to 65536: 0" + counts_usage},
+                       "hashspread-counts: --buckets is not from 1 to 65536: 0" + counts_usage},
         counts_at_case{"too_many_buckets",
                        {"--buckets=65537"},
                        "5\n",
                        "",
                        2,
-                       "counts_at: --buckets is not from 1 to 65536: 65537" + counts_usage},
+                       "hashspread-counts: --buckets is not from 1 to 65536: 65537" + counts_usage},
         counts_at_case{
             "a_multiplier_past_32_bits",
             {"--multiplier", "4294967296"},
             "5\n",
             "",
             2,
-            "counts_at: --multiplier is not from 0 to 4294967295: 4294967296" + counts_usage},
+            "hashspread-counts: --multiplier is not from 0 to 4294967295: 4294967296" + counts_usage},
         counts_at_case{"an_addend_that_is_no_number",
                        {"--addend", "7x"},
                        "5\n",
                        "",
                        2,
-                       "counts_at: not a whole number: 7x" + counts_usage},
+                       "hashspread-counts: --addend is not a whole number: 7x" + counts_usage},
         counts_at_case{"an_option_twice",
                        {"--buckets", "3", "--buckets=4"},
                        "5\n",
                        "",
                        2,
-                       "counts_at: an option given twice: --buckets" + counts_usage},
+                       "hashspread-counts: an option given twice: --buckets" + counts_usage},
         counts_at_case{
             "an_unknown_option",
             {"--seed", "1"},
             "5\n",
             "",
             2,
-            "counts_at: unknown option, or one without its value: --seed" + counts_usage},
+            "hashspread-counts: unknown option: --seed" + counts_usage},
         counts_at_case{
             "an_option_without_its_value",
             {"--buckets"},
             "5\n",
             "",
             2,
-            "counts_at: unknown option, or one without its value: --buckets" + counts_usage},
+            "hashspread-counts: --buckets needs a value" + counts_usage},
         counts_at_case{"an_argument",
                        {"25"},
                        "5\n",
                        "",
                        2,
-                       "counts_at: expected no arguments, but got 25" + counts_usage},
+                       "hashspread-counts: expected no arguments, but got 25" + counts_usage},
         counts_at_case{"a_negative_number_is_an_argument",
                        {"-1"},
                        "5\n",
                        "",
                        2,
-                       "counts_at: expected no arguments, but got -1" + counts_usage}),
+                       "hashspread-counts: expected no arguments, but got -1" + counts_usage}),
     [](const testing::TestParamInfo<counts_at_case>& info) { return info.param.name; });
 
 TEST(counts_at, prints_its_usage_for_help) {
   const run_result run = run_program("", {.program = COUNTS_AT_PROGRAM, .arguments = {"--help"}});
   ASSERT_TRUE(run.exit.finished);
   EXPECT_EQ(run.exit.status, 0);
-  EXPECT_EQ(run.output.rfind("usage: counts_at", 0), 0U) << run.output;
+  EXPECT_EQ(run.output.rfind("usage: hashspread-counts", 0), 0U) << run.output;
   EXPECT_EQ(run.errors, "");
 }
 
@@ -487,15 +543,15 @@ TEST_P(lost_output, ends_with_status_1_and_says_so) {
 INSTANTIATE_TEST_SUITE_P(
     tools, lost_output,
     testing::Values(
-        lost_output_case{"spread_records_table", SPREAD_RECORDS_PROGRAM, {"100"}, ""},
-        lost_output_case{"spread_records_help", SPREAD_RECORDS_PROGRAM, {"--help"}, ""},
-        lost_output_case{"spread_records_short_help", SPREAD_RECORDS_PROGRAM, {"-h"}, ""},
-        lost_output_case{"spread_at_rows", SPREAD_AT_PROGRAM, {}, "5\n7\n"},
-        lost_output_case{"spread_at_rows_line_buffered", SPREAD_AT_PROGRAM, {}, "5\n7\n", true},
-        lost_output_case{
-            "spread_records_table_line_buffered", SPREAD_RECORDS_PROGRAM, {"100"}, "", true},
-        lost_output_case{"spread_at_help", SPREAD_AT_PROGRAM, {"--help"}, ""},
-        lost_output_case{"counts_at_rows", COUNTS_AT_PROGRAM, {}, "5\n7\n"}),
+        lost_output_case{"records_table", SPREAD_RECORDS_PROGRAM, {"100"}, ""},
+        lost_output_case{"records_help", SPREAD_RECORDS_PROGRAM, {"--help"}, ""},
+        lost_output_case{"records_short_help", SPREAD_RECORDS_PROGRAM, {"-h"}, ""},
+        lost_output_case{"records_version", SPREAD_RECORDS_PROGRAM, {"--version"}, ""},
+        lost_output_case{"spread_rows", SPREAD_AT_PROGRAM, {}, "5\n7\n"},
+        lost_output_case{"spread_rows_line_buffered", SPREAD_AT_PROGRAM, {}, "5\n7\n", true},
+        lost_output_case{"records_table_line_buffered", SPREAD_RECORDS_PROGRAM, {"100"}, "", true},
+        lost_output_case{"spread_help", SPREAD_AT_PROGRAM, {"--help"}, ""},
+        lost_output_case{"counts_rows", COUNTS_AT_PROGRAM, {}, "5\n7\n"}),
     [](const testing::TestParamInfo<lost_output_case>& info) { return info.param.name; });
 
 }  // namespace

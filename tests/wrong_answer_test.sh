@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A proof tool where what it checks is wrong: a build of exhaustive_check whose tally, or of
+# A proof tool where what it checks is wrong: a build of hashspread-check whose tally, or of
 # count_text_check whose count text, is wrong from n = 1000 on must find everything right below
 # 1000, report the first ten n that differ, in order, and end with 1; and a result it cannot
 # write ends with 1 and a message, whether all matched or not.

@@ -16,9 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "exhaustive.h"
+#include "command_line.h"
 #include "hashspread.h"
-#include "tool_support.h"
+#include "output.h"
+#include "parallel_range.h"
+#include "program_hash.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ constexpr const char* usage =
     "with 0 <= FIRST <= LAST <= 2147483648 (default: 0 2147483648).\n"
     "Status: 0 when every text agreed, 1 when one differed or standard output cannot be\n"
     "written, 2 for arguments it cannot use.\n";
+
+// How many of the first differences are reported.
+constexpr std::size_t differences_kept = 10;
 
 // Threads take the range in blocks of this many numbers, in increasing order.
 constexpr std::uint64_t block_size = std::uint64_t{1} << 20;
@@ -69,7 +74,7 @@ void compare_blocks(comparison& work) {
     for (std::uint64_t value = low; value <= high; ++value) {
       if (!same_text(value)) {
         ++differences;
-        if (first_differences.size() < mismatches_kept) {
+        if (first_differences.size() < differences_kept) {
           first_differences.push_back(value);
         }
       }
@@ -82,13 +87,18 @@ void compare_blocks(comparison& work) {
   work.first_differences.insert(work.first_differences.end(), first_differences.begin(),
                                 first_differences.end());
   std::sort(work.first_differences.begin(), work.first_differences.end());
-  work.first_differences.resize(std::min(work.first_differences.size(), mismatches_kept));
+  work.first_differences.resize(std::min(work.first_differences.size(), differences_kept));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const range_arguments range = read_range_arguments(argc, argv, "count_text_check", usage);
+  const command_line line = read_command_line(argc, argv, "count_text_check", usage, false);
+  if (line.status) {
+    return *line.status;
+  }
+  const range_arguments range =
+      read_range_arguments(line.operands, "count_text_check", usage, whole_domain, whole_domain);
   if (range.status) {
     return *range.status;
   }

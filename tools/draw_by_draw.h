@@ -10,14 +10,14 @@ struct draw_by_draw {
   static constexpr std::uint64_t last_index = (std::uint64_t{1} << 31) - 1;
 
   std::uint64_t draws = 0;
-  std::uint32_t value = 94399;  // wraps modulo 2^32 by itself
+  std::uint32_t value = hash_addend;  // wraps modulo 2^32 by itself
   bucket_counts counts{};
 
   bool can_draw() const { return draws <= last_index; }
 
   void draw() {
-    counts[value % 10] += 1.0;
-    value += 52223;
+    counts[value % bucket_count] += 1.0;
+    value += hash_multiplier;
     ++draws;
   }
 

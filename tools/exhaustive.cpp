@@ -1,9 +1,5 @@
 #include "exhaustive.h"
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,7 +7,8 @@
 #include <thread>
 
 #include "draw_by_draw.h"
-#include "tool_support.h"
+#include "hashspread/walk.hpp"
+#include "parallel_range.h"
 
 namespace {
 
@@ -20,7 +17,7 @@ constexpr std::uint64_t progress_step = 4096;
 
 template <typename walk_type, typename matcher>
 struct shared_work {
-  const walk_type& start;  // the reference at n = first
+  const walk_type* start;  // the reference at n = first
   // cppcheck-suppress unusedStructMember ; check_parts uses it, a template cppcheck does not read
   range_parts parts;
   matcher matches;  // whether the tally under test at n equals the reference walked to n
@@ -41,7 +38,7 @@ void keep_smallest(std::vector<std::uint64_t>& kept, std::uint64_t n) {
 // Takes parts in increasing order, so this thread's one walk only ever moves forward.
 template <typename work_type>
 void check_parts(work_type& work) {
-  auto walk = work.start;
+  auto walk = *work.start;
   std::uint64_t mismatches = 0;
   std::vector<std::uint64_t> first_mismatches;
   std::uint64_t unreported = 0;
@@ -79,8 +76,8 @@ exhaustive_result check_range(const walk_type& start, std::uint64_t first, std::
                               std::chrono::milliseconds progress_interval) {
   threads = std::max(threads, 1U);
   shared_work<walk_type, matcher> work{
-      .start = start,
-      .parts = range_parts(first, last, part_size(first, last, threads)),
+      .start = &start,
+      .parts = range_parts(first, last, range_parts::size_for(first, last, threads)),
       .matches = matches};
   std::vector<std::thread> workers;
   workers.reserve(threads);
@@ -111,10 +108,6 @@ exhaustive_result check_range(const walk_type& start, std::uint64_t first, std::
 
 }  // namespace
 
-std::uint64_t part_size(std::uint64_t first, std::uint64_t last, unsigned threads) {
-  return range_parts::size_for(first, last, threads);
-}
-
 exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigned threads,
                                 tally_under_test tally_to_check,
                                 const std::function<void(std::uint64_t)>& progress,
@@ -129,25 +122,14 @@ exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigne
   return check_range(start, first, last, threads, matches, progress, progress_interval);
 }
 
-exhaustive_result check_every_n_of(const linear_hash& hash, std::uint64_t first, std::uint64_t last,
+exhaustive_result check_every_n_of(const hashspread::linear_hash& hash, std::uint64_t first, std::uint64_t last,
                                    unsigned threads, linear_tally_under_test tally_to_check,
                                    const std::function<void(std::uint64_t)>& progress,
                                    std::chrono::milliseconds progress_interval) {
-  linear_hash_walk start(hash);
+  hashspread::walk start(hash);
   start.walk_to(first);
-  const auto matches = [&hash, tally_to_check](std::uint64_t n, const linear_hash_walk& walk) {
-    return tally_to_check(hash, n) == walk.counts;
+  const auto matches = [&hash, tally_to_check](std::uint64_t n, const hashspread::walk& walk) {
+    return tally_to_check(hash, n) == walk.counts();
   };
   return check_range(start, first, last, threads, matches, progress, progress_interval);
-}
-
-unsigned usable_cores() {
-#ifdef __linux__
-  // The cores this process is allowed, which taskset or a container may hold below all there are.
-  cpu_set_t cores;
-  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) {
-    return static_cast<unsigned>(std::max(CPU_COUNT(&cores), 1));
-  }
-#endif
-  return std::max(std::thread::hardware_concurrency(), 1U);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hashspread.h"
-#include "linear_hash.h"
+#include "hashspread/linear_hash.hpp"
 
 struct exhaustive_result {
   std::uint64_t checked = 0;                    // how many n were compared
@@ -19,9 +19,6 @@ using tally_under_test = bucket_counts (*)(std::uint64_t draws);
 
 // How many of the first mismatches are kept.
 inline constexpr std::size_t mismatches_kept = 10;
-
-// How many n each part of first … last holds (the last part may hold fewer).
-std::uint64_t part_size(std::uint64_t first, std::uint64_t last, unsigned threads);
 
 // Compares `tally_to_check` with the reference at every n from `first` to `last` inclusive
 // (last at most 2^31). The reference is walked draw by draw from 0 to `first` once;
@@ -36,12 +33,9 @@ exhaustive_result check_every_n(
 
 // The same for any linear hash: a tally of it (its closed form, by the tool) against its walk at
 // every n from `first` to `last` inclusive, last at most 2^32.
-using linear_tally_under_test = std::vector<std::uint64_t> (*)(const linear_hash& hash,
+using linear_tally_under_test = std::vector<std::uint64_t> (*)(const hashspread::linear_hash& hash,
                                                                std::uint64_t draws);
 exhaustive_result check_every_n_of(
-    const linear_hash& hash, std::uint64_t first, std::uint64_t last, unsigned threads,
+    const hashspread::linear_hash& hash, std::uint64_t first, std::uint64_t last, unsigned threads,
     linear_tally_under_test tally_to_check, const std::function<void(std::uint64_t)>& progress = {},
     std::chrono::milliseconds progress_interval = std::chrono::seconds(1));
-
-// The cores this process may run on.
-unsigned usable_cores();

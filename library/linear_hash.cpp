@@ -1,13 +1,17 @@
-#include "linear_hash.h"
+#include "hashspread/linear_hash.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "hashspread/walk.hpp"
 
 // Why the closed form is exact, step by step.
 //
@@ -34,6 +38,7 @@
 // rounds form is of two numbers below 2^32, or of P·L + R below 2^64 (P, L < 2^32, R < Q), so
 // it fits in 64 bits; a segment's shift of the residues is kept mod B and added as such, and
 // no residue count passes n ≤ 2^32.
+namespace hashspread {
 namespace {
 
 // A few buckets' residues are kept in the segment itself, so that joining allocates nothing.
@@ -210,7 +215,7 @@ struct joiner {
 
 template <typename residues_type>
 void add_closed_form(const linear_hash& hash, std::uint64_t draws,
-                     std::vector<std::uint64_t>& counts) {
+                     std::vector<std::uint64_t>& each) {
   const std::uint64_t buckets = hash.buckets;
   const joiner<residues_type> joining{buckets};
   // A right adds A to the residue after it, an up −2^32 (mod B).
@@ -219,50 +224,98 @@ void add_closed_form(const linear_hash& hash, std::uint64_t draws,
     right.residues.assign(buckets, 0);
   }
   right.residues[0] = 1;
-  const segment<residues_type> up{0, (buckets - hash_period % buckets) % buckets, {}};
+  const segment<residues_type> up{0, (buckets - period % buckets) % buckets, {}};
   const segment<residues_type> rest =
-      joining.path(hash.multiplier, hash_period, hash.addend, draws - 1, up, right);
+      joining.path(hash.multiplier, period, hash.addend, draws - 1, up, right);
   if (rest.rights == 0) {
     return;
   }
   // The residue of draw i's right is its bucket less A + C.
   const std::uint64_t offset = (std::uint64_t{hash.multiplier} + hash.addend) % buckets;
   for (std::uint64_t r = 0; r < buckets; ++r) {
-    counts[(r + offset) % buckets] += rest.residues[r];
+    each[(r + offset) % buckets] += rest.residues[r];
   }
 }
 
 }  // namespace
 
-std::vector<std::uint64_t> closed_form_tally(const linear_hash& hash, std::uint64_t draws) {
-  std::vector<std::uint64_t> counts(hash.buckets, 0);
-  if (draws == 0) {
-    return counts;
+void check_hash(const linear_hash& hash) {
+  const auto refuse = [](const char* what, std::uint64_t value) {
+    throw std::invalid_argument(std::string("hashspread: ") + what + std::to_string(value));
+  };
+  if (hash.multiplier >= period) {
+    refuse("the multiplier is not from 0 to 4294967295: ", hash.multiplier);
   }
-  ++counts[hash.addend % hash.buckets];  // draw 0, before any wrap
+  if (hash.addend >= period) {
+    refuse("the addend is not from 0 to 4294967295: ", hash.addend);
+  }
+  if (hash.buckets == 0 || hash.buckets > most_buckets) {
+    refuse("the buckets are not from 1 to 65536: ", hash.buckets);
+  }
+}
+
+namespace {
+
+void check_draws(const linear_hash& hash, std::uint64_t n) {
+  check_hash(hash);
+  if (n > period) {
+    throw std::invalid_argument("hashspread: n is not from 0 to 4294967296: " + std::to_string(n));
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> closed_form_counts(const linear_hash& hash, std::uint64_t n) {
+  check_draws(hash, n);
+  std::vector<std::uint64_t> each(hash.buckets, 0);
+  if (n == 0) {
+    return each;
+  }
+  ++each[hash.addend % hash.buckets];  // draw 0, before any wrap
   if (hash.buckets <= 4) {
-    add_closed_form<few_residues<4>>(hash, draws, counts);
+    add_closed_form<few_residues<4>>(hash, n, each);
   } else if (hash.buckets <= 10) {
-    add_closed_form<few_residues<10>>(hash, draws, counts);
+    add_closed_form<few_residues<10>>(hash, n, each);
   } else if (hash.buckets <= 16) {
-    add_closed_form<few_residues<16>>(hash, draws, counts);
+    add_closed_form<few_residues<16>>(hash, n, each);
   } else {
-    add_closed_form<many_residues>(hash, draws, counts);
+    add_closed_form<many_residues>(hash, n, each);
   }
-  return counts;
+  return each;
 }
 
-std::vector<std::uint64_t> walked_tally(const linear_hash& hash, std::uint64_t draws) {
-  linear_hash_walk walk(hash);
-  walk.walk_to(draws);
-  return std::move(walk.counts);
+std::vector<std::uint64_t> walked_counts(const linear_hash& hash, std::uint64_t n) {
+  check_draws(hash, n);
+  walk draws(hash);
+  draws.walk_to(n);
+  return draws.counts();
 }
 
-std::vector<std::uint64_t> linear_hash_tally(const linear_hash& hash, std::uint64_t draws) {
+std::vector<std::uint64_t> counts(const linear_hash& hash, std::uint64_t n) {
   // The closed form joins a few hundred segments of B residues each; a walk costs a draw each.
   constexpr std::uint64_t joins = 256;
-  return draws <= joins * hash.buckets ? walked_tally(hash, draws) : closed_form_tally(hash, draws);
+  return n <= joins * hash.buckets ? walked_counts(hash, n) : closed_form_counts(hash, n);
 }
 
-linear_hash_walk::linear_hash_walk(const linear_hash& chosen)
-    : hash(chosen), value(chosen.addend), counts(chosen.buckets, 0) {}
+std::uint64_t spread(const linear_hash& hash, std::uint64_t n) {
+  const std::vector<std::uint64_t> each = counts(hash, n);
+  const auto [emptiest, fullest] = std::minmax_element(each.begin(), each.end());
+  return *fullest - *emptiest;
+}
+
+walk::walk(const linear_hash& hash)
+    : hash_(hash),
+      multiplier_(static_cast<std::uint32_t>(hash.multiplier)),
+      buckets_(static_cast<std::uint32_t>(hash.buckets)),
+      value_(static_cast<std::uint32_t>(hash.addend)) {
+  check_hash(hash);
+  counts_.assign(hash.buckets, 0);
+}
+
+walk::walk(const linear_hash& hash, std::uint64_t n) : walk(hash) {
+  counts_ = closed_form_counts(hash, n);
+  draws_ = n;
+  value_ = static_cast<std::uint32_t>(hash.multiplier * n + hash.addend);
+}
+
+}  // namespace hashspread

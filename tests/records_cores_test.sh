@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# spread_records on every core the process may use prints the same records as on one core, where
+# hashspread-records on every core the process may use prints the same records as on one core, where
 # it walks alone: a walk long enough to be cut into parts (2^28 draws and more), for the
 # program's hash and for another. Where only one core is allowed, there is nothing to compare.
-# Usage: spread_records_cores_test.sh SPREAD_RECORDS
+# Usage: records_cores_test.sh HASHSPREAD_RECORDS
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
@@ -22,11 +22,11 @@ for hash in "" "--multiplier 2654435761 --addend 3 --buckets 1000"; do
   "$program" "${options[@]}" 300000000 >"$work/all"
   if ! cmp -s "$work/one" "$work/all"; then
     name=${hash:-"the program's hash"}
-    echo "spread_records for $name over 300000000 draws: on one core and on all, other records:"
+    echo "hashspread-records for $name over 300000000 draws: on one core and on all, other records:"
     diff "$work/one" "$work/all" || true
     failures=$((failures + 1))
   fi
   (($(wc -l <"$work/one") > 5)) || { echo "too few records to compare: $(cat "$work/one")"; failures=$((failures + 1)); }
 done
 ((failures == 0)) || exit 1
-echo "spread_records prints the same records on one core and on all"
+echo "hashspread-records prints the same records on one core and on all"

@@ -1,0 +1,51 @@
+// The draws of a linear hash one by one, from draw 0 on: the plain reference that the closed
+// form is checked against, and the way the records are found.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "linear_hash.hpp"
+
+namespace hashspread {
+
+class walk {
+ public:
+  // Before draw 0 (std::invalid_argument for a hash the library does not answer for).
+  explicit walk(const linear_hash& hash);
+  // After the draws 0 … n−1, with their counts from the closed form: where a walk over part of
+  // the draws starts.
+  walk(const linear_hash& hash, std::uint64_t n);
+
+  const linear_hash& hash() const { return hash_; }
+  std::uint64_t draws() const { return draws_; }
+  const std::vector<std::uint64_t>& counts() const { return counts_; }
+  // The bucket the next draw lands in.
+  std::uint32_t next_bucket() const { return value_ % buckets_; }
+
+  bool can_draw() const { return draws_ < period; }
+  // Draws once; the bucket it landed in.
+  std::uint32_t draw() {
+    const std::uint32_t bucket = next_bucket();
+    ++counts_[bucket];
+    value_ += multiplier_;  // wraps modulo 2^32 by itself
+    ++draws_;
+    return bucket;
+  }
+  // Makes the draws up to, not including, index `end` (at most 2^32).
+  void walk_to(std::uint64_t end) {
+    while (draws_ < end && can_draw()) {
+      draw();
+    }
+  }
+
+ private:
+  linear_hash hash_;
+  std::uint32_t multiplier_;
+  std::uint32_t buckets_;
+  std::uint64_t draws_ = 0;
+  std::uint32_t value_;  // of the next draw
+  std::vector<std::uint64_t> counts_;
+};
+
+}  // namespace hashspread

@@ -1,0 +1,243 @@
+#include "hashspread/records.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hashspread/linear_hash.hpp"
+
+// Why the records of a part are a bit per draw: one draw raises one count by 1, so the fullest
+// count or the emptiest moves by at most 1 and the spread by at most 1. A record is therefore the
+// one before it plus 1: the records of a part are told by where they stand alone, and the k-th
+// after the part's start has the spread there plus k.
+namespace hashspread {
+namespace {
+
+// Parts of at most this many draws: big enough that the closed form at a part's start costs
+// less than walking it, small enough that a part's bits (512 KiB) are few in memory.
+constexpr std::uint64_t most_part = std::uint64_t{1} << 22;
+// Parts each thread may walk ahead of the one taken in order: what bounds the memory.
+constexpr std::uint64_t parts_ahead_per_thread = 2;
+
+// The bucket of a value: by a divisor known to the compiler (the program's ten buckets), which
+// divides several times as fast, or by the hash's own.
+struct any_buckets {
+  std::uint32_t buckets;
+  std::uint32_t of(std::uint32_t value) const { return value % buckets; }
+};
+template <std::uint32_t buckets>
+struct fixed_buckets {
+  static std::uint32_t of(std::uint32_t value) { return value % buckets; }
+};
+
+struct walk_state {
+  std::uint64_t draws;
+  std::uint32_t value;  // of the next draw; wraps modulo 2^32 by itself
+  std::uint32_t multiplier;
+  std::vector<std::uint64_t> counts;
+  std::uint64_t fullest;
+  std::uint64_t highest;  // the highest spread from where the walk started on
+};
+
+// After the draws 0 … n−1, with their counts from the closed form (none to take for n = 0).
+walk_state walk_after(const linear_hash& hash, std::uint64_t n) {
+  walk_state walk{.draws = n,
+                  .value = static_cast<std::uint32_t>(hash.multiplier * n + hash.addend),
+                  .multiplier = static_cast<std::uint32_t>(hash.multiplier),
+                  .counts = n == 0 ? std::vector<std::uint64_t>(hash.buckets, 0)
+                                   : closed_form_counts(hash, n),
+                  .fullest = 0,
+                  .highest = 0};
+  const auto [emptiest, fullest] = std::minmax_element(walk.counts.begin(), walk.counts.end());
+  walk.fullest = *fullest;
+  walk.highest = *fullest - *emptiest;
+  return walk;
+}
+
+// The one record loop: walks on to `end` draws and hands `found` the n of each spread above
+// every one since the walk started; false as soon as `found` does.
+template <typename bucket_type, typename sink_type>
+bool walk_records(walk_state& walk, std::uint64_t end, const bucket_type& bucket,
+                  const sink_type& found) {
+  while (walk.draws < end) {
+    std::uint64_t& count = walk.counts[bucket.of(walk.value)];
+    walk.value += walk.multiplier;
+    ++walk.draws;
+    // The spread grows only when the bucket just filled passes the fullest: only then is the
+    // emptiest looked for.
+    if (++count > walk.fullest) {
+      walk.fullest = count;
+      const std::uint64_t spread =
+          walk.fullest - *std::min_element(walk.counts.begin(), walk.counts.end());
+      if (spread > walk.highest) {
+        walk.highest = spread;
+        if (!found(walk.draws)) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+using record_sink = std::function<bool(const record&)>;
+
+// Every draw on the calling thread, from draw 0, with progress at every step.
+template <typename bucket_type>
+bool walk_alone(const linear_hash& hash, std::uint64_t last, const bucket_type& bucket,
+                const record_sink& found, const records_options& options) {
+  walk_state walk = walk_after(hash, 0);
+  const auto emit = [&](std::uint64_t n) { return found({n, walk.highest}); };
+  const std::uint64_t step = options.progress ? std::max<std::uint64_t>(options.progress_step, 1)
+                                              : last;
+  while (walk.draws < last) {
+    if (!walk_records(walk, std::min(last, walk.draws + step), bucket, emit)) {
+      return false;
+    }
+    if (options.progress && walk.draws % step == 0) {
+      options.progress(walk.draws);
+    }
+  }
+  return true;
+}
+
+// A part's records: a bit for each of its draws, set where the part's spread passes every one
+// since the part's start; and the spread there.
+struct part_records {
+  std::vector<std::uint64_t> bits;
+  std::uint64_t start_spread = 0;
+  bool ready = false;
+};
+
+struct shared_walk {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::uint64_t next_part = 0;  // the next part a thread takes
+  std::uint64_t merged = 0;     // the parts taken in order so far
+  bool stopped = false;
+  std::vector<part_records> slots;  // part p in slot p % slots.size()
+};
+
+// The draws cut into parts that the threads take in order, each walked from the closed form's
+// counts at its start; the calling thread takes each part's records in order, as far as they
+// pass the records before them, so that the table is the one walk's.
+template <typename bucket_type>
+bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_type& bucket,
+                     const record_sink& found, const records_options& options) {
+  const std::uint64_t parts_wanted = std::uint64_t{options.threads} * 8;
+  const std::uint64_t part_size =
+      std::min(most_part, std::max<std::uint64_t>((last + parts_wanted - 1) / parts_wanted, 64));
+  const std::uint64_t parts = (last + part_size - 1) / part_size;
+  shared_walk shared;
+  shared.slots.resize(std::uint64_t{options.threads} * parts_ahead_per_thread);
+  const std::uint64_t window = shared.slots.size();
+
+  const auto work = [&] {
+    for (;;) {
+      std::uint64_t part = 0;
+      {
+        std::unique_lock held(shared.lock);
+        shared.changed.wait(held, [&] {
+          return shared.stopped || shared.next_part >= parts ||
+                 shared.next_part < shared.merged + window;
+        });
+        if (shared.stopped || shared.next_part >= parts) {
+          return;
+        }
+        part = shared.next_part++;
+      }
+      part_records& slot = shared.slots[part % window];
+      const std::uint64_t low = part * part_size;
+      const std::uint64_t end = std::min(last, low + part_size);
+      slot.bits.assign((end - low + 63) / 64, 0);
+      walk_state walk = walk_after(hash, low);
+      slot.start_spread = walk.highest;
+      walk_records(walk, end, bucket, [&](std::uint64_t n) {
+        const std::uint64_t at = n - low - 1;
+        slot.bits[at / 64] |= std::uint64_t{1} << (at % 64);
+        return true;
+      });
+      const std::scoped_lock held(shared.lock);
+      slot.ready = true;
+      shared.changed.notify_all();
+    }
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(options.threads);
+  for (unsigned i = 0; i < options.threads; ++i) {
+    workers.emplace_back(work);
+  }
+
+  bool whole = true;
+  std::uint64_t highest = 0;
+  const std::uint64_t step = std::max<std::uint64_t>(options.progress_step, 1);
+  std::uint64_t next_progress = step;
+  for (std::uint64_t part = 0; part < parts && whole; ++part) {
+    part_records& slot = shared.slots[part % window];
+    {
+      std::unique_lock held(shared.lock);
+      shared.changed.wait(held, [&] { return slot.ready; });
+    }
+    const std::uint64_t low = part * part_size;
+    std::uint64_t spread = slot.start_spread;
+    for (std::size_t word = 0; word < slot.bits.size() && whole; ++word) {
+      for (std::uint64_t bits = slot.bits[word]; bits != 0 && whole; bits &= bits - 1) {
+        ++spread;
+        if (spread > highest) {
+          highest = spread;
+          const std::uint64_t n = low + word * 64 + static_cast<unsigned>(std::countr_zero(bits)) + 1;
+          whole = found({n, spread});
+        }
+      }
+    }
+    {
+      const std::scoped_lock held(shared.lock);
+      slot.ready = false;
+      ++shared.merged;
+      shared.stopped = !whole;
+      shared.changed.notify_all();
+    }
+    const std::uint64_t made = std::min(last, low + part_size);
+    if (options.progress && whole && made >= next_progress) {
+      options.progress(made);
+      next_progress = (made / step + 1) * step;
+    }
+  }
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
+  return whole;
+}
+
+template <typename bucket_type>
+bool walk_records_of(const linear_hash& hash, std::uint64_t last, const bucket_type& bucket,
+                     const record_sink& found, const records_options& options) {
+  return options.threads <= 1 ? walk_alone(hash, last, bucket, found, options)
+                              : walk_on_threads(hash, last, bucket, found, options);
+}
+
+}  // namespace
+
+bool for_each_record(const linear_hash& hash, std::uint64_t last, const record_sink& found,
+                     const records_options& options) {
+  check_hash(hash);
+  if (last == 0 || last > period) {
+    throw std::invalid_argument("hashspread: last is not from 1 to 4294967296: " +
+                                std::to_string(last));
+  }
+  if (hash.buckets == 10) {
+    return walk_records_of(hash, last, fixed_buckets<10>{}, found, options);
+  }
+  return walk_records_of(hash, last, any_buckets{static_cast<std::uint32_t>(hash.buckets)}, found,
+                         options);
+}
+
+}  // namespace hashspread

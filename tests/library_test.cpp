@@ -1,0 +1,190 @@
+// The library as its users call it: what it refuses, the spread, the records through their
+// callback on one thread and on several, stopping early, progress, and memory that stays put
+// over many tallies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "hashspread/linear_hash.hpp"
+#include "hashspread/records.hpp"
+#include "hashspread/walk.hpp"
+
+// The bytes this program holds from operator new, to see whether the closed form's memory stays
+// put from one tally to the next.
+namespace {
+std::atomic<std::int64_t> bytes_held{0};
+constexpr std::size_t size_room = alignof(std::max_align_t);
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* const block = std::malloc(size + size_room);  // NOLINT(cppcoreguidelines-no-malloc)
+  if (block == nullptr) {
+    throw std::bad_alloc();
+  }
+  *static_cast<std::size_t*>(block) = size;
+  bytes_held += static_cast<std::int64_t>(size);
+  return static_cast<char*>(block) + size_room;
+}
+void operator delete(void* pointer) noexcept {
+  if (pointer != nullptr) {
+    void* const block = static_cast<char*>(pointer) - size_room;
+    bytes_held -= static_cast<std::int64_t>(*static_cast<std::size_t*>(block));
+    std::free(block);  // NOLINT(cppcoreguidelines-no-malloc)
+  }
+}
+void operator delete(void* pointer, std::size_t /*size*/) noexcept { operator delete(pointer); }
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete[](void* pointer) noexcept { operator delete(pointer); }
+void operator delete[](void* pointer, std::size_t /*size*/) noexcept { operator delete(pointer); }
+
+namespace {
+
+using hashspread::linear_hash;
+
+const linear_hash golden_1000{2654435769, 0, 1000};
+
+TEST(refused, are_the_hashes_and_n_it_does_not_answer_for) {
+  const std::vector<linear_hash> refused = {{1, 0, 0},
+                                            {1, 0, 65537},
+                                            {std::uint64_t{1} << 32, 0, 10},
+                                            {1, std::uint64_t{1} << 32, 10},
+                                            {~std::uint64_t{0}, 0, 10}};
+  for (const linear_hash& hash : refused) {
+    EXPECT_THROW(static_cast<void>(hashspread::counts(hash, 5)), std::invalid_argument);
+    EXPECT_THROW(static_cast<void>(hashspread::spread(hash, 5)), std::invalid_argument);
+    EXPECT_THROW(static_cast<void>(hashspread::closed_form_counts(hash, 5)),
+                 std::invalid_argument);
+    EXPECT_THROW(static_cast<void>(hashspread::walked_counts(hash, 5)), std::invalid_argument);
+    EXPECT_THROW(hashspread::walk{hash}, std::invalid_argument);
+    EXPECT_THROW(hashspread::for_each_record(hash, 5, [](const hashspread::record&) { return true; }),
+                 std::invalid_argument);
+  }
+  const std::uint64_t past_the_period = hashspread::period + 1;
+  EXPECT_THROW(static_cast<void>(hashspread::counts(golden_1000, past_the_period)),
+               std::invalid_argument);
+  EXPECT_THROW(static_cast<void>(hashspread::closed_form_counts(golden_1000, past_the_period)),
+               std::invalid_argument);
+  const auto every = [](const hashspread::record&) { return true; };
+  EXPECT_THROW(hashspread::for_each_record(golden_1000, 0, every), std::invalid_argument);
+  EXPECT_THROW(hashspread::for_each_record(golden_1000, past_the_period, every),
+               std::invalid_argument);
+}
+
+TEST(accepted, are_the_largest_values) {
+  const linear_hash largest{4294967295, 4294967295, 65536};
+  EXPECT_EQ(hashspread::counts(largest, hashspread::period).size(), 65536U);
+  EXPECT_EQ(hashspread::spread(largest, hashspread::period), 0U);  // every value once
+  EXPECT_EQ(hashspread::counts({5, 0, 1}, 0), std::vector<std::uint64_t>{0});
+}
+
+TEST(spread, is_the_fullest_count_less_the_emptiest) {
+  for (const std::uint64_t n : {0ULL, 1ULL, 999ULL, 1000ULL, 123456789ULL, 4294967296ULL}) {
+    const std::vector<std::uint64_t> counts = hashspread::counts(golden_1000, n);
+    const auto [emptiest, fullest] = std::minmax_element(counts.begin(), counts.end());
+    EXPECT_EQ(hashspread::spread(golden_1000, n), *fullest - *emptiest) << "n = " << n;
+  }
+}
+
+// The records by the walk alone: every n whose spread passes all before it.
+std::vector<hashspread::record> walked_records(const linear_hash& hash, std::uint64_t last) {
+  std::vector<hashspread::record> found;
+  hashspread::walk walk(hash);
+  std::uint64_t highest = 0;
+  while (walk.draws() < last) {
+    walk.draw();
+    const auto [emptiest, fullest] = std::minmax_element(walk.counts().begin(), walk.counts().end());
+    if (*fullest - *emptiest > highest) {
+      highest = *fullest - *emptiest;
+      found.push_back({walk.draws(), highest});
+    }
+  }
+  return found;
+}
+
+std::vector<hashspread::record> library_records(const linear_hash& hash, std::uint64_t last,
+                                                unsigned threads) {
+  std::vector<hashspread::record> found;
+  const bool whole = hashspread::for_each_record(
+      hash, last,
+      [&](const hashspread::record& r) {
+        found.push_back(r);
+        return true;
+      },
+      {.threads = threads});
+  EXPECT_TRUE(whole);
+  return found;
+}
+
+// Hashes whose records are few, many (an even multiplier: one every second draw), at every draw
+// (A = 0), and none (one bucket); lasts that end inside a part and on its end.
+TEST(records, on_any_number_of_threads_are_the_walk_s) {
+  const std::vector<linear_hash> hashes = {{52223, 94399, 10},     {2654435769, 7, 16},
+                                           {2654435768, 0, 16},    {0, 5, 2},
+                                           {2654435761, 3, 1000},  {12345, 0, 1},
+                                           {4294967295, 1, 65536}, {52222, 94399, 3}};
+  for (const linear_hash& hash : hashes) {
+    for (const std::uint64_t last : {1ULL, 2ULL, 63ULL, 64ULL, 1000ULL, 300001ULL}) {
+      const std::vector<hashspread::record> expected = walked_records(hash, last);
+      for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+        EXPECT_EQ(library_records(hash, last, threads), expected)
+            << "A = " << hash.multiplier << ", B = " << hash.buckets << ", last = " << last
+            << ", " << threads << " threads";
+      }
+    }
+  }
+}
+
+TEST(records, stop_where_the_callback_says) {
+  for (const unsigned threads : {1U, 4U}) {
+    std::vector<hashspread::record> found;
+    const bool whole = hashspread::for_each_record(
+        {0, 0, 2}, 1000000,
+        [&](const hashspread::record& r) {
+          found.push_back(r);
+          return found.size() < 5;
+        },
+        {.threads = threads});
+    EXPECT_FALSE(whole);
+    const std::vector<hashspread::record> first_five = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
+    EXPECT_EQ(found, first_five) << threads << " threads";
+  }
+}
+
+TEST(records, report_progress_at_every_step_in_order) {
+  for (const unsigned threads : {1U, 3U}) {
+    std::vector<std::uint64_t> reports;
+    hashspread::records_options options{
+        .threads = threads,
+        .progress = [&](std::uint64_t made) { reports.push_back(made); },
+        .progress_step = 100000};
+    hashspread::for_each_record(
+        golden_1000, 1000000, [](const hashspread::record&) { return true; }, options);
+    ASSERT_FALSE(reports.empty()) << threads << " threads";
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_EQ(reports.back(), 1000000U) << threads << " threads";
+    // At least one report for each step: none may be skipped for a whole step.
+    EXPECT_GE(reports.size(), 10U) << threads << " threads";
+    EXPECT_GE(reports.front(), 100000U);
+  }
+}
+
+// The closed form keeps many buckets' residues in blocks that it takes again for the next tally:
+// ten tallies at 65536 buckets hold no more than the first did.
+TEST(closed_form, holds_no_more_memory_after_many_tallies) {
+  const linear_hash many{2654435769, 0, 65536};
+  static_cast<void>(hashspread::closed_form_counts(many, hashspread::period - 1));
+  const std::int64_t after_one = bytes_held;
+  for (int k = 0; k < 10; ++k) {
+    static_cast<void>(hashspread::closed_form_counts(many, hashspread::period - 1 - k));
+  }
+  EXPECT_LE(bytes_held - after_one, 1 << 20) << "bytes held after ten more tallies";
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]: makes the draws
+// 0 … LAST−1 of the program's hash, or of the linear hash the options name (default
+// LAST = 2147483648, the program's whole domain; for another hash 2^32, the period) and prints a
+// row each time the spread, the fullest bucket's count minus the emptiest's after the first n
+// draws, reaches a new maximum: that n and the spread, apart by a tab, under a header naming the
+// two columns. On one core, and below 2^28 draws, every draw in turn from draw 0, so that the
+// table stands on its own; a longer walk goes on every usable core, each part walked from the
+// closed form's counts at its start. Progress and the time left go to standard error when it is
+// a terminal. Status 0 when the whole table was written, 2 for an option or argument it cannot
+// use, 1 when standard output cannot be written (at the first write that fails).
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "command_line.h"
+#include "hashspread/linear_hash.hpp"
+#include "hashspread/records.hpp"
+#include "output.h"
+#include "parallel_range.h"
+#include "progress.h"
+
+namespace {
+
+constexpr const char* program = "hashspread-records";
+constexpr const char* usage =
+    "usage: hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]\n"
+    "       hashspread-records --help | --version\n"
+    "Makes the draws 0 ... LAST-1 of h(i) = (A*i + C) mod 2^32 with the bucket h mod B and\n"
+    "prints each n at which the spread (the fullest bucket's count minus the emptiest's)\n"
+    "reaches a new maximum, with that spread. LAST is a whole number from 1 to 4294967296\n"
+    "(default: 2147483648 for the program's hash, 4294967296 for another). A and C are from 0\n"
+    "to 4294967295, B from 1 to 65536 (default: the program's hash, A = 52223, C = 94399,\n"
+    "B = 10). Long options may be abbreviated.\n"
+    "Status: 0 when the table was written, 1 when standard output cannot be written,\n"
+    "2 for an option or argument it cannot use.\n";
+
+int refuse(std::string_view message, std::string_view argument = "") {
+  return refuse_with_usage(program, usage, message, argument);
+}
+
+// Walks shorter than this go on one core: threads would not pay for themselves.
+constexpr std::uint64_t walk_alone_below = std::uint64_t{1} << 28;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const command_line line = read_command_line(argc, argv, program, usage);
+  if (line.status) {
+    return *line.status;
+  }
+  if (line.operands.size() > 1) {
+    return refuse("expected at most one argument, LAST, but got ", line.operands[1]);
+  }
+  std::uint64_t last = line.chosen ? hashspread::period : whole_domain;
+  if (line.operands.size() == 1) {
+    const std::string_view argument = line.operands[0];
+    const std::optional<std::uint64_t> parsed = parse_whole_number(argument);
+    if (!parsed) {
+      return refuse("LAST is not a whole number: ", argument);
+    }
+    if (*parsed == 0 || *parsed > hashspread::period) {
+      return refuse("LAST is not from 1 to 4294967296: ", argument);
+    }
+    last = *parsed;
+  }
+
+  const bool on_terminal = ::isatty(STDERR_FILENO) != 0;
+  const auto start = std::chrono::steady_clock::now();
+  bool progress_shown = false;  // a progress line stands where the next row would be written
+  hashspread::records_options options{.threads = last < walk_alone_below ? 1 : usable_cores()};
+  if (on_terminal) {
+    options.progress = [&](std::uint64_t made) {
+      static_cast<void>(std::fflush(stdout));  // the rows so far before the line drawn below them
+      show_progress("made", "draws", made, last, start);
+      progress_shown = true;
+    };
+  }
+  std::printf("n\tspread\n");
+  hashspread::for_each_record(line.hash, last, [&](const hashspread::record& found) {
+    // The row goes on a line of its own, not onto the progress line a terminal shows.
+    if (progress_shown) {
+      clear_progress();
+      progress_shown = false;
+    }
+    std::printf("%" PRIu64 "\t%" PRIu64 "\n", found.n, found.spread);
+    return !output_lost();
+  }, options);
+  if (on_terminal) {
+    clear_progress();
+  }
+  return status_after_output(program, 0);
+}

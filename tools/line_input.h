@@ -1,0 +1,62 @@
+// The tools that answer one n a line: reading each line as a whole number, and the loop that
+// answers them until the input ends or the output is lost.
+#pragma once
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "hashspread/linear_hash.hpp"
+#include "output.h"
+
+// The next line as a whole number up to `largest`, read one character at a time, so that a line
+// of any length is judged whole: nullopt for anything else (an empty line, a sign, a blank, a
+// letter, a number past `largest`). `ended` is set at the end of input, before any character.
+inline std::optional<std::uint64_t> read_line_number(std::FILE* in, std::uint64_t largest,
+                                                     bool& ended) {
+  int c = std::getc(in);
+  ended = c == EOF;
+  std::uint64_t value = 0;
+  bool has_digit = false;
+  bool valid = true;
+  for (; c != EOF && c != '\n'; c = std::getc(in)) {
+    if (c < '0' || c > '9') {
+      valid = false;
+    } else if (valid) {
+      has_digit = true;
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+      valid = value <= largest;  // past it, the digits are only consumed
+    }
+  }
+  return valid && has_digit ? std::optional<std::uint64_t>(value) : std::nullopt;
+}
+
+// Reads one whole number n from 0 to 2^32 a line from standard input and hands each to `answer`,
+// which prints its answer: status 0 at the end of input once everything was written, 2 at a
+// line that is no such number (nothing is printed for it or after it), 1 where standard input
+// cannot be read or standard output written, at the first write that fails.
+template <typename answer_type>
+int answer_each_line(const char* program, const answer_type& answer) {
+  for (std::uint64_t line = 1;; ++line) {
+    bool ended = false;
+    const std::optional<std::uint64_t> n = read_line_number(stdin, hashspread::period, ended);
+    if (std::ferror(stdin) != 0) {
+      static_cast<void>(std::fprintf(stderr, "%s: cannot read standard input\n", program));
+      return 1;
+    }
+    if (ended) {
+      return status_after_output(program, 0);
+    }
+    if (!n) {
+      static_cast<void>(
+          std::fprintf(stderr, "%s: line %" PRIu64 " is not a whole number from 0 to 4294967296\n",
+                       program, line));
+      return status_after_output(program, 2);
+    }
+    answer(*n);
+    if (output_lost()) {
+      return status_after_output(program, 1);
+    }
+  }
+}
