@@ -15,6 +15,8 @@ version=$2
 program=${3:-}
 emulator=("${@:4}")
 command_name=$(basename "$page" .1)
+# The example runs in a folder of its own, so a relative path is made absolute first.
+if [[ $program == */* && $program != /* ]]; then program=$PWD/$program; fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
