@@ -1,7 +1,7 @@
-// Times the tally of any linear hash (the library, hashspread/linear_hash.hpp) at B = 10, 1000 and 65536 buckets: its
-// closed form at the last n of the period and over n drawn uniformly from 0 … 2^32, beside the
-// walk over the draws at that last n, and prints for each how many times faster the closed form
-// answers (medians).
+// Times the tally of any linear hash (the library, hashspread/linear_hash.hpp) at B = 10, 1000 and
+// 65536 buckets: its closed form at the last n of the period and over n drawn uniformly from 0 …
+// 2^32, beside the walk over the draws at that last n, and prints for each how many times faster
+// the closed form answers (medians).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,9 +1,8 @@
 // The counts of one's own hash: the golden-ratio multiplier over 1000 buckets, after the draws
 // 0 … 999999, on one line as hashspread-counts writes it (n, then each bucket's count, apart by
 // tabs), and its spread on the next.
-#include <hashspread/linear_hash.hpp>
-
 #include <cstdint>
+#include <hashspread/linear_hash.hpp>
 #include <iostream>
 #include <vector>
 

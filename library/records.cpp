@@ -49,13 +49,13 @@ struct walk_state {
 
 // After the draws 0 … n−1, with their counts from the closed form (none to take for n = 0).
 walk_state walk_after(const linear_hash& hash, std::uint64_t n) {
-  walk_state walk{.draws = n,
-                  .value = static_cast<std::uint32_t>(hash.multiplier * n + hash.addend),
-                  .multiplier = static_cast<std::uint32_t>(hash.multiplier),
-                  .counts = n == 0 ? std::vector<std::uint64_t>(hash.buckets, 0)
-                                   : closed_form_counts(hash, n),
-                  .fullest = 0,
-                  .highest = 0};
+  walk_state walk{
+      .draws = n,
+      .value = static_cast<std::uint32_t>(hash.multiplier * n + hash.addend),
+      .multiplier = static_cast<std::uint32_t>(hash.multiplier),
+      .counts = n == 0 ? std::vector<std::uint64_t>(hash.buckets, 0) : closed_form_counts(hash, n),
+      .fullest = 0,
+      .highest = 0};
   const auto [emptiest, fullest] = std::minmax_element(walk.counts.begin(), walk.counts.end());
   walk.fullest = *fullest;
   walk.highest = *fullest - *emptiest;
@@ -96,8 +96,8 @@ bool walk_alone(const linear_hash& hash, std::uint64_t last, const bucket_type& 
                 const record_sink& found, const records_options& options) {
   walk_state walk = walk_after(hash, 0);
   const auto emit = [&](std::uint64_t n) { return found({n, walk.highest}); };
-  const std::uint64_t step = options.progress ? std::max<std::uint64_t>(options.progress_step, 1)
-                                              : last;
+  const std::uint64_t step =
+      options.progress ? std::max<std::uint64_t>(options.progress_step, 1) : last;
   while (walk.draws < last) {
     if (!walk_records(walk, std::min(last, walk.draws + step), bucket, emit)) {
       return false;
@@ -193,7 +193,8 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
         ++spread;
         if (spread > highest) {
           highest = spread;
-          const std::uint64_t n = low + word * 64 + static_cast<unsigned>(std::countr_zero(bits)) + 1;
+          const std::uint64_t n =
+              low + word * 64 + static_cast<unsigned>(std::countr_zero(bits)) + 1;
           whole = found({n, spread});
         }
       }

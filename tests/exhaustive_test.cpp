@@ -149,7 +149,8 @@ std::vector<std::uint64_t> closed_form_wrong_at_planted_n(const linear_hash& has
 
 TEST(check_every_n_of, finds_the_closed_form_equal_and_a_wrong_tally_where_it_is_wrong) {
   const linear_hash golden{2654435769U, 7, 16};
-  const exhaustive_result right = check_every_n_of(golden, 0, 20000, 3, hashspread::closed_form_counts);
+  const exhaustive_result right =
+      check_every_n_of(golden, 0, 20000, 3, hashspread::closed_form_counts);
   EXPECT_EQ(right.checked, 20001U);
   EXPECT_EQ(right.mismatches, 0U);
   const exhaustive_result wrong = check_every_n_of(golden, planted_first, planted_last,

@@ -59,12 +59,12 @@ TEST(refused, are_the_hashes_and_n_it_does_not_answer_for) {
   for (const linear_hash& hash : refused) {
     EXPECT_THROW(static_cast<void>(hashspread::counts(hash, 5)), std::invalid_argument);
     EXPECT_THROW(static_cast<void>(hashspread::spread(hash, 5)), std::invalid_argument);
-    EXPECT_THROW(static_cast<void>(hashspread::closed_form_counts(hash, 5)),
-                 std::invalid_argument);
+    EXPECT_THROW(static_cast<void>(hashspread::closed_form_counts(hash, 5)), std::invalid_argument);
     EXPECT_THROW(static_cast<void>(hashspread::walked_counts(hash, 5)), std::invalid_argument);
     EXPECT_THROW(hashspread::walk{hash}, std::invalid_argument);
-    EXPECT_THROW(hashspread::for_each_record(hash, 5, [](const hashspread::record&) { return true; }),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        hashspread::for_each_record(hash, 5, [](const hashspread::record&) { return true; }),
+        std::invalid_argument);
   }
   const std::uint64_t past_the_period = hashspread::period + 1;
   EXPECT_THROW(static_cast<void>(hashspread::counts(golden_1000, past_the_period)),
@@ -99,7 +99,8 @@ std::vector<hashspread::record> walked_records(const linear_hash& hash, std::uin
   std::uint64_t highest = 0;
   while (walk.draws() < last) {
     walk.draw();
-    const auto [emptiest, fullest] = std::minmax_element(walk.counts().begin(), walk.counts().end());
+    const auto [emptiest, fullest] =
+        std::minmax_element(walk.counts().begin(), walk.counts().end());
     if (*fullest - *emptiest > highest) {
       highest = *fullest - *emptiest;
       found.push_back({walk.draws(), highest});
@@ -111,13 +112,12 @@ std::vector<hashspread::record> walked_records(const linear_hash& hash, std::uin
 std::vector<hashspread::record> library_records(const linear_hash& hash, std::uint64_t last,
                                                 unsigned threads) {
   std::vector<hashspread::record> found;
-  const bool whole = hashspread::for_each_record(
-      hash, last,
-      [&](const hashspread::record& r) {
-        found.push_back(r);
-        return true;
-      },
-      {.threads = threads});
+  const bool whole = hashspread::for_each_record(hash, last,
+                                                 [&](const hashspread::record& r) {
+                                                   found.push_back(r);
+                                                   return true;
+                                                 },
+                                                 {.threads = threads});
   EXPECT_TRUE(whole);
   return found;
 }
@@ -125,17 +125,16 @@ std::vector<hashspread::record> library_records(const linear_hash& hash, std::ui
 // Hashes whose records are few, many (an even multiplier: one every second draw), at every draw
 // (A = 0), and none (one bucket); lasts that end inside a part and on its end.
 TEST(records, on_any_number_of_threads_are_the_walk_s) {
-  const std::vector<linear_hash> hashes = {{52223, 94399, 10},     {2654435769, 7, 16},
-                                           {2654435768, 0, 16},    {0, 5, 2},
-                                           {2654435761, 3, 1000},  {12345, 0, 1},
-                                           {4294967295, 1, 65536}, {52222, 94399, 3}};
+  const std::vector<linear_hash> hashes = {
+      {52223, 94399, 10},    {2654435769, 7, 16}, {2654435768, 0, 16},    {0, 5, 2},
+      {2654435761, 3, 1000}, {12345, 0, 1},       {4294967295, 1, 65536}, {52222, 94399, 3}};
   for (const linear_hash& hash : hashes) {
     for (const std::uint64_t last : {1ULL, 2ULL, 63ULL, 64ULL, 1000ULL, 300001ULL}) {
       const std::vector<hashspread::record> expected = walked_records(hash, last);
       for (const unsigned threads : {1U, 2U, 3U, 8U}) {
         EXPECT_EQ(library_records(hash, last, threads), expected)
-            << "A = " << hash.multiplier << ", B = " << hash.buckets << ", last = " << last
-            << ", " << threads << " threads";
+            << "A = " << hash.multiplier << ", B = " << hash.buckets << ", last = " << last << ", "
+            << threads << " threads";
       }
     }
   }
@@ -144,13 +143,12 @@ TEST(records, on_any_number_of_threads_are_the_walk_s) {
 TEST(records, stop_where_the_callback_says) {
   for (const unsigned threads : {1U, 4U}) {
     std::vector<hashspread::record> found;
-    const bool whole = hashspread::for_each_record(
-        {0, 0, 2}, 1000000,
-        [&](const hashspread::record& r) {
-          found.push_back(r);
-          return found.size() < 5;
-        },
-        {.threads = threads});
+    const bool whole = hashspread::for_each_record({0, 0, 2}, 1000000,
+                                                   [&](const hashspread::record& r) {
+                                                     found.push_back(r);
+                                                     return found.size() < 5;
+                                                   },
+                                                   {.threads = threads});
     EXPECT_FALSE(whole);
     const std::vector<hashspread::record> first_five = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
     EXPECT_EQ(found, first_five) << threads << " threads";

@@ -108,9 +108,9 @@ TEST_P(spread_records_arguments, are_taken_or_refused_with_status_2) {
   } else {
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
-    EXPECT_NE(
-        run.errors.find("usage: hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]"),
-        std::string::npos);
+    EXPECT_NE(run.errors.find(
+                  "usage: hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]"),
+              std::string::npos);
   }
 }
 
@@ -175,7 +175,8 @@ std::vector<argument_case> spread_records_cases() {
   cases.push_back(argument_case{"ending_at_a_record", {"1483413919"}, 0, to_12, ""});
   cases.push_back(argument_case{"ending_one_short_of_a_record", {"1483413918"}, 0, to_11, ""});
   cases.push_back(argument_case{"ending_at_the_last_record", {"2126717333"}, 0, to_13, ""});
-  cases.push_back(argument_case{"ending_one_short_of_the_last_record", {"2126717332"}, 0, to_12, ""});
+  cases.push_back(
+      argument_case{"ending_one_short_of_the_last_record", {"2126717332"}, 0, to_12, ""});
   // The whole period of another hash: one bucket, whose spread stays 0.
   cases.push_back(argument_case{
       "the_whole_period_of_another_hash", {"--buckets", "1", "4294967296"}, 0, "n\tspread\n", ""});
@@ -229,13 +230,14 @@ TEST_P(spread_at_lines, are_answered_or_refused_with_status_2) {
       EXPECT_EQ(run.errors, "");
       break;
     case 1:
-      EXPECT_EQ(run.errors, with_platform_line_ends("hashspread-spread: cannot read standard input\n"));
+      EXPECT_EQ(run.errors,
+                with_platform_line_ends("hashspread-spread: cannot read standard input\n"));
       break;
     default:
-      EXPECT_EQ(run.errors,
-                with_platform_line_ends("hashspread-spread: line " + std::to_string(c.refused_line) +
-                                        " is not a whole number from 0 to "
-                                        "4294967296\n"));
+      EXPECT_EQ(run.errors, with_platform_line_ends("hashspread-spread: line " +
+                                                    std::to_string(c.refused_line) +
+                                                    " is not a whole number from 0 to "
+                                                    "4294967296\n"));
   }
 }
 
@@ -251,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
         spread_at_case{"leading_zeros_of_any_length", repeat('0', 40) + "25\n", row(25), 0},
         // Past the program's domain, the draws go on to the end of the period.
         spread_at_case{"past_the_program_domain", "2147483649\n4294967296\n",
-                       spread_row(program_hash, 2147483649) + spread_row(program_hash, 4294967296), 0},
+                       spread_row(program_hash, 2147483649) + spread_row(program_hash, 4294967296),
+                       0},
         spread_at_case{"past_the_period", "4294967297\n", "", 2, 1},
         spread_at_case{
             "another_hash",
@@ -319,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
         spread_argument_case{"help", {"--help"}, 0, usage_line},
         spread_argument_case{"short_help", {"-h"}, 0, usage_line},
         spread_argument_case{"help_abbreviated", {"--he"}, 0, usage_line},
-        spread_argument_case{"version", {"--version"}, 0,
-                             "hashspread-spread " HASHSPREAD_VERSION "\n"},
+        spread_argument_case{
+            "version", {"--version"}, 0, "hashspread-spread " HASHSPREAD_VERSION "\n"},
         spread_argument_case{"version_and_more",
                              {"--version", "x"},
                              2,
@@ -336,19 +339,15 @@ INSTANTIATE_TEST_SUITE_P(
                              {"--help=3"},
                              2,
                              "hashspread-spread: --help takes no value: --help=3\n"},
-        spread_argument_case{"unknown_in_a_cluster",
-                             {"-xy"},
-                             2,
-                             "hashspread-spread: unknown option: -x\n"},
-        spread_argument_case{"an_abbreviated_option_then_a_word",
-                             {"--mult=5", "x"},
-                             2,
-                             no_arguments + "x\n"},
+        spread_argument_case{
+            "unknown_in_a_cluster", {"-xy"}, 2, "hashspread-spread: unknown option: -x\n"},
+        spread_argument_case{
+            "an_abbreviated_option_then_a_word", {"--mult=5", "x"}, 2, no_arguments + "x\n"},
         // The digits on either end are negative numbers, operands, not options.
         spread_argument_case{"minus_zero", {"-0"}, 2, no_arguments + "-0\n"},
         spread_argument_case{"minus_nine", {"-9"}, 2, no_arguments + "-9\n"},
-        spread_argument_case{"help_after_the_end_of_options", {"--", "--help"}, 2,
-                             no_arguments + "--help\n"}),
+        spread_argument_case{
+            "help_after_the_end_of_options", {"--", "--help"}, 2, no_arguments + "--help\n"}),
     [](const testing::TestParamInfo<spread_argument_case>& info) { return info.param.name; });
 
 // counts_at: each line's n and the counts of the hash the options name, against the walk of that
@@ -391,7 +390,8 @@ TEST_P(counts_at_lines, are_answered_or_refused_with_status_2) {
   }
 }
 
-const std::string counts_usage = "\nusage: hashspread-counts [--multiplier A] [--addend C] [--buckets B]";
+const std::string counts_usage =
+    "\nusage: hashspread-counts [--multiplier A] [--addend C] [--buckets B]";
 
 INSTANTIATE_TEST_SUITE_P(
     table, counts_at_lines,
@@ -439,13 +439,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "",
                        2,
                        "hashspread-counts: --buckets is not from 1 to 65536: 65537" + counts_usage},
-        counts_at_case{
-            "a_multiplier_past_32_bits",
-            {"--multiplier", "4294967296"},
-            "5\n",
-            "",
-            2,
-            "hashspread-counts: --multiplier is not from 0 to 4294967295: 4294967296" + counts_usage},
+        counts_at_case{"a_multiplier_past_32_bits",
+                       {"--multiplier", "4294967296"},
+                       "5\n",
+                       "",
+                       2,
+                       "hashspread-counts: --multiplier is not from 0 to 4294967295: 4294967296" +
+                           counts_usage},
         counts_at_case{"an_addend_that_is_no_number",
                        {"--addend", "7x"},
                        "5\n",
@@ -458,20 +458,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "",
                        2,
                        "hashspread-counts: an option given twice: --buckets" + counts_usage},
-        counts_at_case{
-            "an_unknown_option",
-            {"--seed", "1"},
-            "5\n",
-            "",
-            2,
-            "hashspread-counts: unknown option: --seed" + counts_usage},
-        counts_at_case{
-            "an_option_without_its_value",
-            {"--buckets"},
-            "5\n",
-            "",
-            2,
-            "hashspread-counts: --buckets needs a value" + counts_usage},
+        counts_at_case{"an_unknown_option",
+                       {"--seed", "1"},
+                       "5\n",
+                       "",
+                       2,
+                       "hashspread-counts: unknown option: --seed" + counts_usage},
+        counts_at_case{"an_option_without_its_value",
+                       {"--buckets"},
+                       "5\n",
+                       "",
+                       2,
+                       "hashspread-counts: --buckets needs a value" + counts_usage},
         counts_at_case{"an_argument",
                        {"25"},
                        "5\n",

@@ -122,8 +122,8 @@ inline bool is_negative_number(std::string_view argument) {
 // Options come first, and the first argument that is none ends them, as POSIX has it; a long
 // option may be abbreviated to any prefix that names it alone (--mult), as getopt_long takes it.
 // -h, --help and --version stand alone. `takes_hash`: whether the tool has the hash options.
-inline command_line read_command_line(int argc, char** argv, const char* program,
-                                      const char* usage, bool takes_hash = true) {
+inline command_line read_command_line(int argc, char** argv, const char* program, const char* usage,
+                                      bool takes_hash = true) {
   namespace detail = command_line_detail;
   command_line line;
   const auto refuse = [&](std::string_view message, std::string_view argument = "") {
@@ -183,8 +183,9 @@ inline command_line read_command_line(int argc, char** argv, const char* program
     const std::uint64_t smallest = buckets ? 1 : 0;
     const std::uint64_t largest = buckets ? hashspread::most_buckets : hashspread::period - 1;
     if (*value < smallest || *value > largest) {
-      return refuse(name + (buckets ? " is not from 1 to 65536: " : " is not from 0 to 4294967295: "),
-                    optarg);
+      return refuse(
+          name + (buckets ? " is not from 1 to 65536: " : " is not from 0 to 4294967295: "),
+          optarg);
     }
     (chosen == detail::multiplier_option ? line.hash.multiplier
      : chosen == detail::addend_option   ? line.hash.addend

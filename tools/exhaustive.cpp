@@ -122,8 +122,9 @@ exhaustive_result check_every_n(std::uint64_t first, std::uint64_t last, unsigne
   return check_range(start, first, last, threads, matches, progress, progress_interval);
 }
 
-exhaustive_result check_every_n_of(const hashspread::linear_hash& hash, std::uint64_t first, std::uint64_t last,
-                                   unsigned threads, linear_tally_under_test tally_to_check,
+exhaustive_result check_every_n_of(const hashspread::linear_hash& hash, std::uint64_t first,
+                                   std::uint64_t last, unsigned threads,
+                                   linear_tally_under_test tally_to_check,
                                    const std::function<void(std::uint64_t)>& progress,
                                    std::chrono::milliseconds progress_interval) {
   hashspread::walk start(hash);

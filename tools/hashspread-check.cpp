@@ -61,9 +61,10 @@ int main(int argc, char** argv) {
       show_progress("checked", "n", done, total, start);
     }
   };
-  const exhaustive_result result =
-      general ? check_every_n_of(line.hash, first, last, threads, hashspread::closed_form_counts, report)
-              : check_every_n(first, last, threads, tally, report);
+  const exhaustive_result result = general
+                                       ? check_every_n_of(line.hash, first, last, threads,
+                                                          hashspread::closed_form_counts, report)
+                                       : check_every_n(first, last, threads, tally, report);
   if (on_terminal) {
     clear_progress();
   }

@@ -81,15 +81,18 @@ int main(int argc, char** argv) {
     };
   }
   std::printf("n\tspread\n");
-  hashspread::for_each_record(line.hash, last, [&](const hashspread::record& found) {
-    // The row goes on a line of its own, not onto the progress line a terminal shows.
-    if (progress_shown) {
-      clear_progress();
-      progress_shown = false;
-    }
-    std::printf("%" PRIu64 "\t%" PRIu64 "\n", found.n, found.spread);
-    return !output_lost();
-  }, options);
+  hashspread::for_each_record(
+      line.hash, last,
+      [&](const hashspread::record& found) {
+        // The row goes on a line of its own, not onto the progress line a terminal shows.
+        if (progress_shown) {
+          clear_progress();
+          progress_shown = false;
+        }
+        std::printf("%" PRIu64 "\t%" PRIu64 "\n", found.n, found.spread);
+        return !output_lost();
+      },
+      options);
   if (on_terminal) {
     clear_progress();
   }
