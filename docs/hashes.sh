@@ -2,11 +2,13 @@
 # Draws docs/hashes.svg: how evenly four linear hashes spread 0 … n-1 over their buckets, side by
 # side: the spread (the fullest bucket's count minus the emptiest's) and the relative spread (the
 # spread over n/B) against n, on logarithmic axes from n = 10 to 2^32, from the closed-form tally
-# at 200 logarithmically spaced n rounded to whole n (BUILD/tools/spread_at with each hash's
-# options). Beside the picture (OUTPUT.sampled.tsv, OUTPUT.records.tsv, for OUTPUT.svg) go the
-# sampled spreads, a column a hash, and each hash's records as BUILD/tools/spread_records walks
-# them draw by draw up to 10^8 draws (the even multiplier's up to 1000: it sets a record at
-# almost every draw). The same build gives the same data, and the same gnuplot the same picture.
+# at 200 logarithmically spaced n rounded to whole n (BUILD/tools/hashspread-spread with each
+# hash's options). Beside the picture (OUTPUT.sampled.tsv, OUTPUT.records.tsv, for OUTPUT.svg)
+# go the sampled spreads, a column a hash, and each hash's records as
+# BUILD/tools/hashspread-records walks them draw by draw up to 10^8 draws (the even multiplier's
+# up to 1000: it sets a record at almost every draw). The same build gives the same data, and the
+# same gnuplot the same picture. The three files are written whole or not at all: where a tool
+# fails, they are left as they were.
 # Needs gnuplot (Debian: gnuplot-nox).
 # Usage: docs/hashes.sh [build directory] [output file]   (defaults: build docs/hashes.svg)
 set -euo pipefail
@@ -14,15 +16,21 @@ export LC_ALL=C  # gnuplot and awk write numbers with a decimal point
 
 build=${1:-build}
 output=${2:-docs/hashes.svg}
-for tool in spread_records spread_at; do
-  [[ -x $build/tools/$tool ]] || { echo "no $build/tools/$tool: build first (cmake --build $build)" >&2; exit 2; }
+# The tools this draws with, as the build names them.
+records_tool=$build/tools/hashspread-records
+spread_tool=$build/tools/hashspread-spread
+for tool in "$records_tool" "$spread_tool"; do
+  [[ -x $tool ]] || { echo "no $tool: build first (cmake --build $build)" >&2; exit 2; }
 done
 command -v gnuplot >/dev/null ||
   { echo "no gnuplot: install it first (Debian: apt-get install gnuplot-nox, as root)" >&2; exit 2; }
 data=${output%.svg}
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Each file is made in a folder beside its place and moved there once all three are made: on the
+# same file system, so that the move is a rename, and a failing tool leaves the old files whole.
+staging=$(mktemp -d "$(dirname "$output")/.hashes.XXXXXX")
+trap 'rm -rf "$work" "$staging"' EXIT
 trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
 
 # Name, options, buckets and how far the records are walked, one hash a line.
@@ -36,14 +44,14 @@ hashes=(
 # Rounded with %.0f of a whole value, not %d, which some awks (mawk) cap at 2^31 - 1.
 awk 'BEGIN { last = 4294967296; for (k = 0; k < 200; k++) printf "%.0f\n", int(10 * (last / 10) ^ (k / 199) + 0.5) }' |
   uniq >"$work/n"
-printf 'n' >"$data.sampled.tsv"
-: >"$data.records.tsv"
+printf 'n' >"$staging/sampled.tsv"
+: >"$staging/records.tsv"
 cp "$work/n" "$work/columns"
 for entry in "${hashes[@]}"; do
   IFS='|' read -r name options buckets records_last <<<"$entry"
   read -r -a words <<<"$options"
-  printf '\t%s' "$name" >>"$data.sampled.tsv"
-  "$build/tools/spread_at" "${words[@]}" <"$work/n" | cut -f 2 >"$work/$name.spread"
+  printf '\t%s' "$name" >>"$staging/sampled.tsv"
+  "$spread_tool" "${words[@]}" <"$work/n" | cut -f 2 >"$work/$name.spread"
   paste "$work/columns" "$work/$name.spread" >"$work/joined"
   mv "$work/joined" "$work/columns"
   # One file for the plot: n, spread and relative spread, a spread of 0 left out (no place on a
@@ -52,15 +60,15 @@ for entry in "${hashes[@]}"; do
     awk -F '\t' -v b="$buckets" '$2 > 0 { print $1, $2, $2 / ($1 / b) }' >"$work/$name.dat"
   {
     echo "# $name: $options, records up to $records_last draws"
-    "$build/tools/spread_records" "${words[@]}" "$records_last"
-  } >>"$data.records.tsv"
+    "$records_tool" "${words[@]}" "$records_last"
+  } >>"$staging/records.tsv"
 done
-printf '\n' >>"$data.sampled.tsv"
-cat "$work/columns" >>"$data.sampled.tsv"
+printf '\n' >>"$staging/sampled.tsv"
+cat "$work/columns" >>"$staging/sampled.tsv"
 
 gnuplot <<GNUPLOT
 set terminal svg size 800,720 fixed enhanced font "sans,12" background "white"
-set output "$output"
+set output "$staging/picture.svg"
 set multiplot layout 2,1 title "How evenly 0 … n-1 spread under four linear hashes h(i) = (A i + C) mod 2^{32}, bucket h mod B"
 set logscale xy
 set xrange [10:4294967296]
@@ -84,4 +92,7 @@ plot "$work/program.dat" using 1:3 with linespoints pointtype 7 pointsize 0.3 li
      "$work/even-multiplier.dat" using 1:3 with linespoints pointtype 7 pointsize 0.3 linecolor rgb "#c0392b" title "A = 2654435768, B = 16"
 unset multiplot
 GNUPLOT
+mv "$staging/sampled.tsv" "$data.sampled.tsv"
+mv "$staging/records.tsv" "$data.records.tsv"
+mv "$staging/picture.svg" "$output"
 echo "wrote $output, $data.sampled.tsv and $data.records.tsv"
