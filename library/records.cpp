@@ -75,10 +75,10 @@ bool walk_records(walk_state& walk, std::uint64_t end, const bucket_type& bucket
     // emptiest looked for.
     if (++count > walk.fullest) {
       walk.fullest = count;
-      const std::uint64_t spread =
+      const std::uint64_t reached =
           walk.fullest - *std::min_element(walk.counts.begin(), walk.counts.end());
-      if (spread > walk.highest) {
-        walk.highest = spread;
+      if (reached > walk.highest) {
+        walk.highest = reached;
         if (!found(walk.draws)) {
           return false;
         }
@@ -187,15 +187,15 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
       shared.changed.wait(held, [&] { return slot.ready; });
     }
     const std::uint64_t low = part * part_size;
-    std::uint64_t spread = slot.start_spread;
+    std::uint64_t reached = slot.start_spread;
     for (std::size_t word = 0; word < slot.bits.size() && whole; ++word) {
       for (std::uint64_t bits = slot.bits[word]; bits != 0 && whole; bits &= bits - 1) {
-        ++spread;
-        if (spread > highest) {
-          highest = spread;
+        ++reached;
+        if (reached > highest) {
+          highest = reached;
           const std::uint64_t n =
               low + word * 64 + static_cast<unsigned>(std::countr_zero(bits)) + 1;
-          whole = found({n, spread});
+          whole = found({n, reached});
         }
       }
     }

@@ -191,6 +191,7 @@ TEST(draw_by_draw, stops_at_the_end_of_the_domain) {
 // The operands of hashspread-check and count_text_check: none for the default range, or a range.
 range_arguments range_of(std::vector<std::string> words) {
   std::vector<char*> operands;
+  operands.reserve(words.size());
   // The operands are char*, which only data() of a string that is not const gives.
   // cppcheck-suppress constVariableReference
   for (std::string& word : words) {

@@ -61,7 +61,7 @@ TEST(refused, are_the_hashes_and_n_it_does_not_answer_for) {
     EXPECT_THROW(static_cast<void>(hashspread::spread(hash, 5)), std::invalid_argument);
     EXPECT_THROW(static_cast<void>(hashspread::closed_form_counts(hash, 5)), std::invalid_argument);
     EXPECT_THROW(static_cast<void>(hashspread::walked_counts(hash, 5)), std::invalid_argument);
-    EXPECT_THROW(hashspread::walk{hash}, std::invalid_argument);
+    EXPECT_THROW(static_cast<void>(hashspread::walk(hash).draws()), std::invalid_argument);
     EXPECT_THROW(
         hashspread::for_each_record(hash, 5, [](const hashspread::record&) { return true; }),
         std::invalid_argument);
@@ -110,14 +110,14 @@ std::vector<hashspread::record> walked_records(const linear_hash& hash, std::uin
 }
 
 std::vector<hashspread::record> library_records(const linear_hash& hash, std::uint64_t last,
-                                                unsigned threads) {
+                                                unsigned thread_count) {
   std::vector<hashspread::record> found;
   const bool whole = hashspread::for_each_record(hash, last,
                                                  [&](const hashspread::record& r) {
                                                    found.push_back(r);
                                                    return true;
                                                  },
-                                                 {.threads = threads});
+                                                 {.threads = thread_count});
   EXPECT_TRUE(whole);
   return found;
 }
@@ -130,6 +130,10 @@ TEST(records, on_any_number_of_threads_are_the_walk_s) {
       {2654435761, 3, 1000}, {12345, 0, 1},       {4294967295, 1, 65536}, {52222, 94399, 3}};
   for (const linear_hash& hash : hashes) {
     for (const std::uint64_t last : {1ULL, 2ULL, 63ULL, 64ULL, 1000ULL, 300001ULL}) {
+      // The walk looks at every bucket after every draw: long walks for few buckets only.
+      if (last * hash.buckets > 40000000) {
+        continue;
+      }
       const std::vector<hashspread::record> expected = walked_records(hash, last);
       for (const unsigned threads : {1U, 2U, 3U, 8U}) {
         EXPECT_EQ(library_records(hash, last, threads), expected)
@@ -141,17 +145,17 @@ TEST(records, on_any_number_of_threads_are_the_walk_s) {
 }
 
 TEST(records, stop_where_the_callback_says) {
-  for (const unsigned threads : {1U, 4U}) {
+  for (const unsigned thread_count : {1U, 4U}) {
     std::vector<hashspread::record> found;
     const bool whole = hashspread::for_each_record({0, 0, 2}, 1000000,
                                                    [&](const hashspread::record& r) {
                                                      found.push_back(r);
                                                      return found.size() < 5;
                                                    },
-                                                   {.threads = threads});
+                                                   {.threads = thread_count});
     EXPECT_FALSE(whole);
     const std::vector<hashspread::record> first_five = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
-    EXPECT_EQ(found, first_five) << threads << " threads";
+    EXPECT_EQ(found, first_five) << thread_count << " threads";
   }
 }
 

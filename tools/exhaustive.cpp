@@ -17,6 +17,7 @@ constexpr std::uint64_t progress_step = 4096;
 
 template <typename walk_type, typename matcher>
 struct shared_work {
+  // cppcheck-suppress unusedStructMember ; check_parts uses it, a template cppcheck does not read
   const walk_type* start;  // the reference at n = first
   // cppcheck-suppress unusedStructMember ; check_parts uses it, a template cppcheck does not read
   range_parts parts;
