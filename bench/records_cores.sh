@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# spread_records over the whole period, 2^32 draws, of one hash on one core and on several
+# hashspread-records over the whole period, 2^32 draws, of one hash on one core and on several
 # (taskset, the first cores this process may use), three runs each: the median times, the
 # speed-up, and a check that both print the same records.
 # Usage: bench/records_cores.sh [build] [cores] [hash options...]
@@ -10,7 +10,7 @@ cores=${2:-8}
 shift $(($# < 2 ? $# : 2))
 options=("$@")
 ((${#options[@]})) || options=(--multiplier 2654435769 --addend 0 --buckets 4093)
-program=$build/tools/spread_records
+program=$build/tools/hashspread-records
 [[ -x $program ]] || { echo "no $program: build first (cmake --build $build)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,7 +38,7 @@ one=$(time_on "${cpus[0]}" "$work/one.records" | median)
 many=$(time_on "$several" "$work/many.records" | median)
 cmp -s "$work/one.records" "$work/many.records" ||
   { echo "other records on $cores cores than on one"; exit 1; }
-echo "spread_records ${options[*]} over 2^32 draws, $(($(wc -l <"$work/one.records") - 1)) records:"
+echo "hashspread-records ${options[*]} over 2^32 draws, $(($(wc -l <"$work/one.records") - 1)) records:"
 printf '  1 core    %8d ms\n' "$one"
 printf '  %-2d cores  %8d ms   (cores %s)\n' "$cores" "$many" "$several"
 awk -v a="$one" -v b="$many" -v c="$cores" 'BEGIN { printf "  speed-up on %d cores: %.1fx (medians of 3)\n", c, a / b }'
