@@ -47,6 +47,11 @@ struct exit_report {
 using std::chrono_literals::operator""ms;
 using std::chrono_literals::operator""s;
 
+// How long a case waits for the program before it takes it for hung and ends it. Only a hang
+// gets there: minutes, where a working program takes a fraction of a second even on a loaded
+// builder, under qemu or under Wine, so that no case can fail because the machine is slow.
+inline constexpr std::chrono::milliseconds hang_guard = std::chrono::minutes(10);
+
 class child_process {
  public:
   explicit child_process(const launch_options& options = {});
@@ -56,18 +61,18 @@ class child_process {
 
   // Writes every byte to standard input, reading the outputs meanwhile so that neither side
   // can block the other.
-  void send(std::string_view bytes, std::chrono::milliseconds timeout = 60s);
+  void send(std::string_view bytes, std::chrono::milliseconds timeout = hang_guard);
   void close_input();
 
   // Reads standard output until it holds `text`; false if the deadline passed first.
-  bool wait_for_output(std::string_view text, std::chrono::milliseconds timeout = 30s);
+  bool wait_for_output(std::string_view text, std::chrono::milliseconds timeout = hang_guard);
   // True if nothing more arrives on standard output within `quiet`.
   bool stays_quiet(std::chrono::milliseconds quiet);
   bool has_ended();
 
   // Reads both outputs to their end and reaps the process, killing it at the deadline.
   // Standard input is left as it is: call close_input first to send end of input.
-  exit_report wait_for_exit(std::chrono::milliseconds timeout = 60s);
+  exit_report wait_for_exit(std::chrono::milliseconds timeout = hang_guard);
 
   const std::string& output() const { return output_; }
   const std::string& errors() const { return errors_; }
@@ -129,7 +134,7 @@ struct run_result {
 
 // Starts the program, gives it `input` followed by end of input, and collects what it did.
 inline run_result run_program(std::string_view input, const launch_options& options = {},
-                              std::chrono::milliseconds timeout = 60s) {
+                              std::chrono::milliseconds timeout = hang_guard) {
   child_process child(options);
   child.send(input, timeout);
   child.close_input();

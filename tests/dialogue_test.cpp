@@ -359,7 +359,7 @@ TEST_P(unwritable_output, ends_the_program_with_status_1_before_it_reads) {
   } else {
     child.close_input();
   }
-  const exit_report exit = child.wait_for_exit(20s);
+  const exit_report exit = child.wait_for_exit();
   ASSERT_TRUE(exit.finished) << "still reading after its output failed";
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, 1);
@@ -387,7 +387,7 @@ TEST(unwritable_output_by_default, a_pipe_nobody_reads_raises_sigpipe) {
   GTEST_SKIP() << "Windows has no SIGPIPE: a write to a pipe nobody reads just fails";
 #else
   child_process child({.output = output_sink::broken_pipe});
-  const exit_report exit = child.wait_for_exit(20s);
+  const exit_report exit = child.wait_for_exit();
   ASSERT_TRUE(exit.finished);
   EXPECT_FALSE(exit.exited);
   EXPECT_EQ(exit.signal, SIGPIPE);
@@ -426,7 +426,7 @@ TEST_P(one_failing_stdio_call, ends_the_program_with_status_1_and_nothing_more) 
   child_process child({.environment = preloading_failing_stdio(std::string(c.variable) + "=" +
                                                                std::to_string(c.at))});
   child.send(c.input);
-  const exit_report exit = child.wait_for_exit(10s);
+  const exit_report exit = child.wait_for_exit();
   ASSERT_TRUE(exit.finished) << "still reading after the failed call";
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, 1);

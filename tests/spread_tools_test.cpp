@@ -294,7 +294,7 @@ class spread_arguments : public testing::TestWithParam<spread_argument_case> {};
 TEST_P(spread_arguments, are_answered_or_refused_without_reading) {
   const spread_argument_case& c = GetParam();
   child_process child({.program = SPREAD_AT_PROGRAM, .arguments = c.arguments});
-  const exit_report exit = child.wait_for_exit(20s);
+  const exit_report exit = child.wait_for_exit();
   ASSERT_TRUE(exit.finished) << "waited for standard input";
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, c.status);

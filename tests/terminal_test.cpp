@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +62,7 @@ class terminal_session {
 
   // Everything the terminal has shown, once it shows `text` or the deadline passes.
   const std::string& screen_once_it_shows(std::string_view text,
-                                          std::chrono::milliseconds timeout = 30s) {
+                                          std::chrono::milliseconds timeout = hang_guard) {
     const auto deadline = clock_type::now() + timeout;
     while (screen_.find(text) == std::string::npos && clock_type::now() < deadline) {
       if (!read_some(deadline)) {
@@ -70,7 +73,7 @@ class terminal_session {
   }
 
   // The wait status once the program has ended, or nothing if it is still running then.
-  std::optional<int> wait_status(std::chrono::milliseconds timeout = 30s) {
+  std::optional<int> wait_status(std::chrono::milliseconds timeout = hang_guard) {
     const auto deadline = clock_type::now() + timeout;
     for (;;) {
       int status = 0;
@@ -159,23 +162,50 @@ struct progress_case {
   const char* program{};
   std::vector<std::string> arguments;
   std::string verb;         // what every report starts with, after its carriage return
+  std::string unit;         // what it counts
+  std::uint64_t total{};    // of how many
   std::string last_report;  // the report at the end
-  int reports{};            // how many there are
-  std::string result;       // how the line after the cleared one starts, if there is one
+  // How many reports there are, where the work decides it; none where the clock does (then at
+  // least the one at the end, however fast or slow the machine).
+  std::optional<int> reports;
+  std::string result;  // how the line after the cleared one starts, if there is one
 };
 
 void PrintTo(const progress_case& c, std::ostream* out) { *out << c.name; }
 
 class tool_progress : public testing::TestWithParam<progress_case> {};
 
-std::string report_start(const progress_case& c) { return "\r" + c.verb; }
-
-int occurrences(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
+// Each report on the screen, from its verb to the carriage return that starts what follows it.
+std::vector<std::string> reports_on(const std::string& screen, const progress_case& c) {
+  std::vector<std::string> reports;
+  const std::string start = "\r" + c.verb;
+  for (std::size_t at = screen.find(start); at != std::string::npos;
+       at = screen.find(start, at + 1)) {
+    const std::size_t end = screen.find('\r', at + 1);
+    reports.push_back(screen.substr(at + 1, end == std::string::npos ? end : end - at - 1));
   }
-  return count;
+  return reports;
+}
+
+// "verb done of total unit (p%), about s s left   ", with done from 0 to the total, p its share
+// to one decimal place, and nothing written onto it: the count of done, or nothing if the report
+// is not of this shape.
+std::optional<std::uint64_t> done_in(const std::string& report, const progress_case& c) {
+  const std::regex shape(c.verb + "([0-9]+) of " + std::to_string(c.total) + " " + c.unit +
+                         " \\(([0-9]+\\.[0-9])%\\), about [0-9]+ s left   ");
+  std::smatch parts;
+  if (!std::regex_match(report, parts, shape)) {
+    return std::nullopt;
+  }
+  const std::uint64_t done = std::stoull(parts[1].str());
+  std::array<char, 16> share{};
+  static_cast<void>(
+      std::snprintf(share.data(), share.size(), "%.1f",
+                    100.0 * static_cast<double>(done) / static_cast<double>(c.total)));
+  if (done > c.total || parts[2].str() != share.data()) {
+    return std::nullopt;
+  }
+  return done;
 }
 
 TEST_P(tool_progress, is_drawn_while_running_and_cleared_at_the_end) {
@@ -185,27 +215,29 @@ TEST_P(tool_progress, is_drawn_while_running_and_cleared_at_the_end) {
   const std::string cleared = "\r\033[K";
   std::string shown = cleared;
   shown += c.result;
-  const std::string& screen = session.screen_once_it_shows(shown, 120s);
-  const std::optional<int> status = session.wait_status(120s);
+  const std::string& screen = session.screen_once_it_shows(shown);
+  const std::optional<int> status = session.wait_status();
   if (!status) {
     FAIL() << "still running: " << screen;
   }
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  std::string report = "\r";
-  report += c.verb;
-  EXPECT_EQ(occurrences(screen, report), c.reports) << screen;
-  report = "\r";
-  report += c.last_report;
-  const std::size_t last = screen.rfind(report);
-  ASSERT_NE(last, std::string::npos) << screen;
-  // Nothing is written onto a report: what follows one is the next report or the line cleared.
-  for (std::size_t at = screen.find(report_start(c)); at != std::string::npos;
-       at = screen.find(report_start(c), at + 1)) {
-    const std::size_t end = screen.find("left   ", at);
-    ASSERT_NE(end, std::string::npos) << screen;
-    EXPECT_EQ(screen.compare(end + 7, 1, "\r"), 0) << "written onto a report: " << screen;
+  const std::vector<std::string> reports = reports_on(screen, c);
+  if (c.reports) {
+    EXPECT_EQ(reports.size(), static_cast<std::size_t>(*c.reports)) << screen;
+  } else {
+    EXPECT_GE(reports.size(), 1U) << screen;
   }
+  // Each report whole, with nothing written onto it, and none behind the one before.
+  std::uint64_t done_before = 0;
+  for (const std::string& report : reports) {
+    const std::optional<std::uint64_t> done = done_in(report, c);
+    ASSERT_TRUE(done.has_value()) << "not a report of its shape: " << report << "\n" << screen;
+    EXPECT_GE(*done, done_before) << report;
+    done_before = *done;
+  }
+  const std::size_t last = screen.rfind("\r" + c.last_report);
+  ASSERT_NE(last, std::string::npos) << screen;
   // From the last report on: the line cleared, then the result line and the line cleared once
   // more, or nothing.
   const std::string rest = screen.substr(screen.find(cleared, last));
@@ -221,35 +253,43 @@ TEST_P(tool_progress, is_drawn_while_running_and_cleared_at_the_end) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    tools, tool_progress,
-    testing::Values(
-        // spread_records reports every 2^24 draws: twice for 2^25 draws, with no record after
-        // the first report.
-        progress_case{"spread_records",
-                      SPREAD_RECORDS_PROGRAM,
-                      {"33554432"},
-                      "made ",
-                      "made 33554432 of 33554432 draws (100.0%)",
-                      2,
-                      ""},
-        // Eleven times up to 2 * 10^8 draws, and the record at 196807091 after the last, on a
-        // line of its own.
-        progress_case{"spread_records_with_a_record_after_a_report",
-                      SPREAD_RECORDS_PROGRAM,
-                      {"200000000"},
-                      "made ",
-                      "made 184549376 of 200000000 draws (92.3%)",
-                      11,
-                      "196807091\t11"},
-        // exhaustive_check reports once a second and once at the end: a short range, once.
-        progress_case{"exhaustive_check",
-                      EXHAUSTIVE_CHECK_PROGRAM,
-                      {"7", "1006"},
-                      "checked ",
-                      "checked 1000 of 1000 n (100.0%)",
-                      1,
-                      "checked 1000 n from 7 to 1006 on "}),
-    [](const testing::TestParamInfo<progress_case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(tools, tool_progress,
+                         testing::Values(
+                             // spread_records reports every 2^24 draws: twice for 2^25 draws, with
+                             // no record after the first report.
+                             progress_case{"spread_records",
+                                           SPREAD_RECORDS_PROGRAM,
+                                           {"33554432"},
+                                           "made ",
+                                           "draws",
+                                           33554432,
+                                           "made 33554432 of 33554432 draws (100.0%)",
+                                           2,
+                                           ""},
+                             // Eleven times up to 2 * 10^8 draws, and the record at 196807091 after
+                             // the last, on a line of its own.
+                             progress_case{"spread_records_with_a_record_after_a_report",
+                                           SPREAD_RECORDS_PROGRAM,
+                                           {"200000000"},
+                                           "made ",
+                                           "draws",
+                                           200000000,
+                                           "made 184549376 of 200000000 draws (92.3%)",
+                                           11,
+                                           "196807091\t11"},
+                             // exhaustive_check reports once a second and once at the end: how
+                             // often depends on the clock, the one at the end does not.
+                             progress_case{"exhaustive_check",
+                                           EXHAUSTIVE_CHECK_PROGRAM,
+                                           {"7", "1006"},
+                                           "checked ",
+                                           "n",
+                                           1000,
+                                           "checked 1000 of 1000 n (100.0%)",
+                                           std::nullopt,
+                                           "checked 1000 n from 7 to 1006 on "}),
+                         [](const testing::TestParamInfo<progress_case>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
