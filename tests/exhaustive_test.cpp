@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "command_line.h"
@@ -113,18 +115,61 @@ TEST(check_every_n, checks_a_range_of_one_n_with_more_threads_than_parts) {
   EXPECT_EQ(result.first_mismatches, std::vector<std::uint64_t>{4000});
 }
 
-TEST(check_every_n, reports_growing_progress_and_the_whole_count_at_the_end) {
+// Progress is reported on the calling thread at its interval, however fast the threads check:
+// this tally, at each n of `waits_at`, waits until one more report has come (or five minutes,
+// against a hang), so that reports fall between its n whatever the machine's speed.
+std::atomic<std::uint64_t> reports_made{0};
+constexpr std::uint64_t no_wait = ~std::uint64_t{0};
+std::array<std::uint64_t, 2> waits_at{no_wait, no_wait};
+
+bucket_counts tally_waiting_for_reports(std::uint64_t draws) {
+  if (std::find(waits_at.begin(), waits_at.end(), draws) != waits_at.end()) {
+    const std::uint64_t before = reports_made;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (reports_made == before && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  return tally(draws);
+}
+
+std::vector<std::uint64_t> reports_of(unsigned threads, std::chrono::milliseconds interval,
+                                      std::array<std::uint64_t, 2> waits) {
+  waits_at = waits;
+  reports_made = 0;
   std::vector<std::uint64_t> reports;
   const exhaustive_result result = check_every_n(
-      0, 300000, 2, tally, [&reports](std::uint64_t done) { reports.push_back(done); },
-      std::chrono::milliseconds(1));
+      0, 300000, threads, tally_waiting_for_reports,
+      [&reports](std::uint64_t done) {
+        reports.push_back(done);
+        ++reports_made;
+      },
+      interval);
   EXPECT_EQ(result.mismatches, 0U);
-  ASSERT_GE(reports.size(), 3U) << "too few progress reports to see them grow";
+  return reports;
+}
+
+TEST(check_every_n, reports_growing_progress_and_the_whole_count_at_the_end) {
+  const std::vector<std::uint64_t> reports =
+      reports_of(2, std::chrono::milliseconds(1), {150000, no_wait});
+  ASSERT_GE(reports.size(), 2U) << "no report came while a thread waited for one";
   EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
   EXPECT_EQ(reports.back(), 300001U);
   EXPECT_LT(reports.front(), 300001U) << "no report came before the end";
+}
+
+// Progress on one thread as on several; none between the start and the end where the interval is
+// longer than the whole run, so that the interval is what paces the reports.
+TEST(check_every_n, reports_progress_on_one_thread_and_at_its_interval) {
+  const std::vector<std::uint64_t> reports =
+      reports_of(1, std::chrono::milliseconds(1), {100000, 200000});
+  ASSERT_GE(reports.size(), 3U) << "too few progress reports on one thread";
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  EXPECT_EQ(reports.back(), 300001U);
   const std::set<std::uint64_t> distinct(reports.begin(), reports.end());
   EXPECT_GE(distinct.size(), 3U) << "progress did not grow between reports";
+  EXPECT_EQ(reports_of(2, std::chrono::hours(1), {no_wait, no_wait}),
+            std::vector<std::uint64_t>{300001U});
 }
 
 TEST(check_every_n, takes_no_threads_for_one) {
@@ -159,21 +204,6 @@ TEST(check_every_n_of, finds_the_closed_form_equal_and_a_wrong_tally_where_it_is
   EXPECT_EQ(wrong.first_mismatches,
             (std::vector<std::uint64_t>{planted_first, first_part_end, first_part_end + 1, 4000,
                                         planted_last}));
-}
-
-// Progress on one thread as on several; none between the start and the end where the interval is
-// longer than the whole run, so that the interval is what paces the reports.
-TEST(check_every_n, reports_progress_on_one_thread_and_at_its_interval) {
-  std::vector<std::uint64_t> reports;
-  const auto keep = [&reports](std::uint64_t done) { reports.push_back(done); };
-  check_every_n(0, 300000, 1, tally, keep, std::chrono::milliseconds(1));
-  ASSERT_GE(reports.size(), 3U) << "too few progress reports on one thread";
-  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
-  EXPECT_LT(reports.front(), 300001U);
-  EXPECT_EQ(reports.back(), 300001U);
-  reports.clear();
-  check_every_n(0, 300000, 2, tally, keep, std::chrono::hours(1));
-  EXPECT_EQ(reports, std::vector<std::uint64_t>{300001U});
 }
 
 // The reference makes the draws 0 … 2^31 − 1 and no more, whatever it is asked for past them.
