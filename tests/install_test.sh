@@ -40,17 +40,27 @@ for command in "${commands[@]}"; do
   [[ $("$prefix/bin/$command" --version) == "$command $version" ]] ||
     { echo "the installed $command does not answer --version with $command $version"; exit 1; }
 done
-# The path of the build is none of the installed library's files' business: they move with it.
-if grep -rlF "$build" "$prefix"; then echo "the files above name the build folder $build"; exit 1; fi
+# The path of the build is none of the library's CMake package's or hashspread.pc's business:
+# they move with the prefix. (A program's debugging information may name it.)
+if grep -rlF "$build" "$prefix/$libdir/cmake" "$prefix/$libdir/pkgconfig"; then
+  echo "the files above name the build folder $build"; exit 1
+fi
 
 # What the consumer must print: hashspread-counts' row for its hash, and the spread.
 expected=$(printf '1000000\n' | "$prefix/bin/hashspread-counts" --multiplier 2654435769 --addend 0 --buckets 1000)
 spread=$(printf '1000000\n' | "$prefix/bin/hashspread-spread" --multiplier 2654435769 --addend 0 --buckets 1000)
 expected+=$'\n'"spread ${spread#*$'\t'}"
-env -u DESTDIR "$cmake" -S "$source/examples" -B "$work/example build" \
-  -DCMAKE_PREFIX_PATH="$prefix" >"$work/example.log" 2>&1 &&
-  "$cmake" --build "$work/example build" >>"$work/example.log" 2>&1 ||
-  { cat "$work/example.log"; echo "the example does not build with find_package"; exit 1; }
+# The build's compiler and flags, where the test is given them (CXX, EXAMPLE_CXXFLAGS and
+# EXAMPLE_LDFLAGS): a library built with libc++ or the sanitizers needs them in its user too.
+compiler=${CXX:-c++}
+read -r -a cxxflags <<<"${EXAMPLE_CXXFLAGS:-}"
+read -r -a ldflags <<<"${EXAMPLE_LDFLAGS:-}"
+if ! env -u DESTDIR "$cmake" -S "$source/examples" -B "$work/example build" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$compiler" \
+  -DCMAKE_CXX_FLAGS="${EXAMPLE_CXXFLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${EXAMPLE_LDFLAGS:-}" \
+  >"$work/example.log" 2>&1 || ! "$cmake" --build "$work/example build" >>"$work/example.log" 2>&1; then
+  cat "$work/example.log"; echo "the example does not build with find_package"; exit 1
+fi
 [[ $("$work/example build/counts_of_my_hash") == "$expected" ]] ||
   { echo "the example built with find_package prints other counts than hashspread-counts"; exit 1; }
 # find_package(hashspread 1.3) refuses another minor version.
@@ -67,7 +77,8 @@ if [[ -n $pkg_config ]]; then
   flags=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" "$pkg_config" --cflags --libs hashspread)
   eval "words=($flags)"
   # shellcheck disable=SC2154 # words is set by the eval above
-  "${CXX:-c++}" "$source/examples/counts_of_my_hash.cpp" -o "$work/by-pkg-config" "${words[@]}"
+  "$compiler" "${cxxflags[@]}" "$source/examples/counts_of_my_hash.cpp" -o "$work/by-pkg-config" \
+    "${words[@]}" "${ldflags[@]}"
   [[ $("$work/by-pkg-config") == "$expected" ]] ||
     { echo "the example built with pkg-config prints other counts than hashspread-counts"; exit 1; }
   [[ $(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" "$pkg_config" --modversion hashspread) == "$version" ]] ||
