@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hashspread.h"
 #include "hashspread/linear_hash.hpp"
 #include "median_keeper.h"
 
@@ -18,12 +19,12 @@ namespace {
 const std::vector<std::int64_t> bucket_counts_timed = {10, 1000, 65536};
 // The program's multiplier and addend, and an odd golden-ratio multiplier, whose Euclid chain with
 // 2^32 is among the longest there are.
-constexpr std::uint32_t program_multiplier = 52223;
+constexpr std::uint32_t program_multiplier = hash_multiplier;
 constexpr std::uint32_t golden_multiplier = 2654435769U;
 constexpr std::uint64_t last_n = hashspread::period - 1;
 
 hashspread::linear_hash hash_of(std::int64_t multiplier, std::int64_t buckets) {
-  return {static_cast<std::uint32_t>(multiplier), 94399, static_cast<std::uint32_t>(buckets)};
+  return {static_cast<std::uint32_t>(multiplier), hash_addend, static_cast<std::uint32_t>(buckets)};
 }
 
 // 256 seeded draws from 0 … 2^32, taken in turn: the same n in every run.
