@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -191,18 +190,34 @@ std::vector<std::string> reports_on(const std::string& screen, const progress_ca
 // to one decimal place, and nothing written onto it: the count of done, or nothing if the report
 // is not of this shape.
 std::optional<std::uint64_t> done_in(const std::string& report, const progress_case& c) {
-  const std::regex shape(c.verb + "([0-9]+) of " + std::to_string(c.total) + " " + c.unit +
-                         " \\(([0-9]+\\.[0-9])%\\), about [0-9]+ s left   ");
-  std::smatch parts;
-  if (!std::regex_match(report, parts, shape)) {
+  constexpr std::string_view digits = "0123456789";
+  // The digits from `at` on, and where they end; none, or none that end, is no count.
+  const auto count_at = [&report, digits](std::size_t at) -> std::optional<std::size_t> {
+    const std::size_t end = report.find_first_not_of(digits, at);
+    return end == at || end == std::string::npos ? std::nullopt : std::optional(end);
+  };
+  if (report.rfind(c.verb, 0) != 0) {
     return std::nullopt;
   }
-  const std::uint64_t done = std::stoull(parts[1].str());
+  const std::optional<std::size_t> done_end = count_at(c.verb.size());
+  if (!done_end) {
+    return std::nullopt;
+  }
+  const std::uint64_t done = std::stoull(report.substr(c.verb.size(), *done_end - c.verb.size()));
+  if (done > c.total) {
+    return std::nullopt;
+  }
   std::array<char, 16> share{};
   static_cast<void>(
       std::snprintf(share.data(), share.size(), "%.1f",
                     100.0 * static_cast<double>(done) / static_cast<double>(c.total)));
-  if (done > c.total || parts[2].str() != share.data()) {
+  const std::string middle =
+      " of " + std::to_string(c.total) + " " + c.unit + " (" + share.data() + "%), about ";
+  if (report.compare(*done_end, middle.size(), middle) != 0) {
+    return std::nullopt;
+  }
+  const std::optional<std::size_t> seconds_end = count_at(*done_end + middle.size());
+  if (!seconds_end || report.substr(*seconds_end) != " s left   ") {
     return std::nullopt;
   }
   return done;
