@@ -53,8 +53,9 @@ expected+=$'\n'"spread ${spread#*$'\t'}"
 # The build's compiler and flags, where the test is given them (CXX, EXAMPLE_CXXFLAGS and
 # EXAMPLE_LDFLAGS): a library built with libc++ or the sanitizers needs them in its user too.
 compiler=${CXX:-c++}
-read -r -a cxxflags <<<"${EXAMPLE_CXXFLAGS:-}"
-read -r -a ldflags <<<"${EXAMPLE_LDFLAGS:-}"
+# The flags are split into words as a shell would, quotes and all, as CMake's compile lines do.
+eval "cxxflags=(${EXAMPLE_CXXFLAGS:-})"
+eval "ldflags=(${EXAMPLE_LDFLAGS:-})"
 if ! env -u DESTDIR "$cmake" -S "$source/examples" -B "$work/example build" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$compiler" \
   -DCMAKE_CXX_FLAGS="${EXAMPLE_CXXFLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${EXAMPLE_LDFLAGS:-}" \
