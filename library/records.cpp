@@ -171,6 +171,22 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
     }
   };
   std::vector<std::thread> workers;
+  // However the calling thread leaves this function (a callback may throw), the threads stop
+  // after the part they walk and are joined first.
+  struct stop_and_join {
+    shared_walk& shared;
+    std::vector<std::thread>& workers;
+    ~stop_and_join() {
+      {
+        const std::scoped_lock held(shared.lock);
+        shared.stopped = true;
+      }
+      shared.changed.notify_all();
+      for (std::thread& worker : workers) {
+        worker.join();
+      }
+    }
+  } const joined{shared, workers};
   workers.reserve(options.threads);
   for (unsigned i = 0; i < options.threads; ++i) {
     workers.emplace_back(work);
@@ -211,9 +227,6 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
       options.progress(made);
       next_progress = (made / step + 1) * step;
     }
-  }
-  for (std::thread& worker : workers) {
-    worker.join();
   }
   return whole;
 }

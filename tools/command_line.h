@@ -94,10 +94,11 @@ inline std::string option_name(int value) {
   return std::string("-") + static_cast<char>(value);
 }
 
-// Why getopt_long refused a long option (it says only that it did): unknown, ambiguous, or given
-// a value it takes none of.
+// Why getopt_long refused a long option (it says only that it did, and the C libraries say it
+// in other ways): unknown, ambiguous, given a value it takes none of, or without its value.
 inline std::string long_option_refusal(std::string_view argument, const option* table) {
-  const std::string_view written = argument.substr(2, argument.find('=') - 2);
+  const std::size_t equals = argument.find('=');
+  const std::string_view written = argument.substr(2, equals - 2);
   const option* match = nullptr;
   int matches = 0;
   for (const option* each = table; each->name != nullptr; ++each) {
@@ -106,10 +107,16 @@ inline std::string long_option_refusal(std::string_view argument, const option* 
       ++matches;
     }
   }
-  if (matches == 1 && match->has_arg == no_argument) {
-    return option_name(match->val) + " takes no value: ";
+  if (matches > 1) {
+    return "ambiguous option: " + std::string(argument);
   }
-  return matches > 1 ? "ambiguous option: " : "unknown option: ";
+  if (matches == 0) {
+    return "unknown option: " + std::string(argument);
+  }
+  if (match->has_arg == no_argument) {
+    return option_name(match->val) + " takes no value: " + std::string(argument);
+  }
+  return option_name(match->val) + " needs a value";
 }
 
 // A negative number is an operand, for the tool to refuse as such, not a cluster of options.
@@ -158,12 +165,9 @@ inline command_line read_command_line(int argc, char** argv, const char* program
           chosen == detail::help_option ? print_usage(program, usage) : print_version(program);
       return line;
     }
-    if (chosen == ':') {
-      return refuse(detail::option_name(optopt) + " needs a value");
-    }
-    if (chosen == '?') {
+    if (chosen == ':' || chosen == '?') {
       if (argument.starts_with("--")) {
-        return refuse(detail::long_option_refusal(argument, table), argument);
+        return refuse(detail::long_option_refusal(argument, table));
       }
       return refuse("unknown option: -", std::string(1, static_cast<char>(optopt)));
     }
