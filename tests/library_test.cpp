@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "hashspread/linear_hash.hpp"
@@ -20,6 +23,7 @@
 // put from one tally to the next.
 namespace {
 std::atomic<std::int64_t> bytes_held{0};
+std::atomic<std::int64_t> blocks_taken{0};  // every allocation so far, however short-lived
 constexpr std::size_t size_room = alignof(std::max_align_t);
 }  // namespace
 
@@ -30,6 +34,7 @@ void* operator new(std::size_t size) {
   }
   *static_cast<std::size_t*>(block) = size;
   bytes_held += static_cast<std::int64_t>(size);
+  ++blocks_taken;
   return static_cast<char*>(block) + size_room;
 }
 void operator delete(void* pointer) noexcept {
@@ -71,10 +76,31 @@ TEST(refused, are_the_hashes_and_n_it_does_not_answer_for) {
                std::invalid_argument);
   EXPECT_THROW(static_cast<void>(hashspread::closed_form_counts(golden_1000, past_the_period)),
                std::invalid_argument);
+  EXPECT_THROW(static_cast<void>(hashspread::walked_counts(golden_1000, past_the_period)),
+               std::invalid_argument);
   const auto every = [](const hashspread::record&) { return true; };
   EXPECT_THROW(hashspread::for_each_record(golden_1000, 0, every), std::invalid_argument);
   EXPECT_THROW(hashspread::for_each_record(golden_1000, past_the_period, every),
                std::invalid_argument);
+}
+
+// Each refusal names what it refuses and the value, as a caller would show it.
+TEST(refused, say_what_and_the_value) {
+  const auto message = [](const linear_hash& hash, std::uint64_t n) -> std::string {
+    try {
+      static_cast<void>(hashspread::counts(hash, n));
+    } catch (const std::invalid_argument& refusal) {
+      return refusal.what();
+    }
+    return "nothing refused";
+  };
+  EXPECT_EQ(message({4294967296, 0, 10}, 5),
+            "hashspread: the multiplier is not from 0 to 4294967295: 4294967296");
+  EXPECT_EQ(message({1, 4294967297, 10}, 5),
+            "hashspread: the addend is not from 0 to 4294967295: 4294967297");
+  EXPECT_EQ(message({1, 0, 65537}, 5), "hashspread: the buckets are not from 1 to 65536: 65537");
+  EXPECT_EQ(message(golden_1000, 4294967297),
+            "hashspread: n is not from 0 to 4294967296: 4294967297");
 }
 
 TEST(accepted, are_the_largest_values) {
@@ -90,6 +116,30 @@ TEST(spread, is_the_fullest_count_less_the_emptiest) {
     const auto [emptiest, fullest] = std::minmax_element(counts.begin(), counts.end());
     EXPECT_EQ(hashspread::spread(golden_1000, n), *fullest - *emptiest) << "n = " << n;
   }
+}
+
+// A walk that starts after n draws, from the closed form's counts, is the walk from draw 0 at n:
+// the same draws made, counts and next bucket, and the same draws after it.
+TEST(walk, started_after_n_draws_goes_on_as_the_walk_from_draw_0) {
+  const std::vector<linear_hash> hashes = {{52223, 94399, 10}, {2654435769, 7, 1000}, {0, 5, 3}};
+  for (const linear_hash& hash : hashes) {
+    for (const std::uint64_t n : {0ULL, 1ULL, 5000ULL, 300001ULL}) {
+      hashspread::walk from_0(hash);
+      from_0.walk_to(n);
+      hashspread::walk from_n(hash, n);
+      for (int more = 0; more <= 3; ++more) {
+        EXPECT_EQ(from_n.draws(), from_0.draws()) << "n = " << n << ", then " << more;
+        EXPECT_EQ(from_n.counts(), from_0.counts()) << "n = " << n << ", then " << more;
+        EXPECT_EQ(from_n.next_bucket(), from_0.next_bucket()) << "n = " << n << ", then " << more;
+        EXPECT_EQ(from_n.draw(), from_0.draw()) << "n = " << n << ", then " << more;
+      }
+    }
+  }
+  hashspread::walk at_the_end({52223, 94399, 10}, hashspread::period);
+  EXPECT_FALSE(at_the_end.can_draw());
+  EXPECT_THROW(
+      static_cast<void>(hashspread::walk({52223, 94399, 10}, hashspread::period + 1).draws()),
+      std::invalid_argument);
 }
 
 // The records by the walk alone: every n whose spread passes all before it.
@@ -123,11 +173,13 @@ std::vector<hashspread::record> library_records(const linear_hash& hash, std::ui
 }
 
 // Hashes whose records are few, many (an even multiplier: one every second draw), at every draw
-// (A = 0), and none (one bucket); lasts that end inside a part and on its end.
+// (A = 0), and none (one bucket), and bucket counts on either side of the program's ten; lasts
+// that end inside a part and on its end.
 TEST(records, on_any_number_of_threads_are_the_walk_s) {
   const std::vector<linear_hash> hashes = {
       {52223, 94399, 10},    {2654435769, 7, 16}, {2654435768, 0, 16},    {0, 5, 2},
-      {2654435761, 3, 1000}, {12345, 0, 1},       {4294967295, 1, 65536}, {52222, 94399, 3}};
+      {2654435761, 3, 1000}, {12345, 0, 1},       {4294967295, 1, 65536}, {52222, 94399, 3},
+      {2654435769, 1, 9},    {2654435769, 1, 11}};
   for (const linear_hash& hash : hashes) {
     for (const std::uint64_t last : {1ULL, 2ULL, 63ULL, 64ULL, 1000ULL, 300001ULL}) {
       // The walk looks at every bucket after every draw: long walks for few buckets only.
@@ -174,6 +226,51 @@ TEST(records, report_progress_at_every_step_in_order) {
     // At least one report for each step: none may be skipped for a whole step.
     EXPECT_GE(reports.size(), 10U) << threads << " threads";
     EXPECT_GE(reports.front(), 100000U);
+  }
+}
+
+// A walk on several threads that its callback stops ends once the parts already taken are
+// walked, with every thread: the callback waits at the first record, so that the threads have
+// walked the parts they may take ahead and wait for the caller, who must wake them all. 2^32
+// draws are 1024 parts, each of which takes its counts from the closed form in a new block, where
+// a walk that stops has taken a few parts at most.
+TEST(records, stopped_on_several_threads_walk_no_further_part) {
+  const linear_hash one_record{2654435769, 0, 16};  // every bucket once in each 16 draws
+  std::vector<std::uint64_t> reports;
+  const std::int64_t before = blocks_taken;
+  const bool whole =
+      hashspread::for_each_record(one_record, hashspread::period,
+                                  [](const hashspread::record&) {
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                    return false;
+                                  },
+                                  {.threads = 2,
+                                   .progress = [&](std::uint64_t made) { reports.push_back(made); },
+                                   .progress_step = 1});
+  EXPECT_FALSE(whole);
+  EXPECT_LT(blocks_taken - before, 100) << "allocations in a walk stopped at its first record";
+  // Nothing past the stop at n = 1 is made in order: no report.
+  EXPECT_EQ(reports, std::vector<std::uint64_t>{});
+}
+
+// The last draw is reported where it ends a step: a walk of one step, and a step of 0, taken as
+// 1 (a report after every draw on one thread).
+TEST(records, report_progress_at_a_last_draw_that_ends_a_step) {
+  for (const std::uint64_t step : {1000ULL, 0ULL}) {
+    for (const unsigned threads : {1U, 3U}) {
+      std::vector<std::uint64_t> reports;
+      hashspread::records_options options{
+          .threads = threads,
+          .progress = [&](std::uint64_t made) { reports.push_back(made); },
+          .progress_step = step};
+      EXPECT_TRUE(hashspread::for_each_record(
+          golden_1000, 1000, [](const hashspread::record&) { return true; }, options));
+      ASSERT_FALSE(reports.empty()) << "step " << step << ", " << threads << " threads";
+      EXPECT_EQ(reports.back(), 1000U) << "step " << step << ", " << threads << " threads";
+      if (threads == 1) {
+        EXPECT_EQ(reports.size(), step == 0 ? 1000U : 1U) << "step " << step;
+      }
+    }
   }
 }
 

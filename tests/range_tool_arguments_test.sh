@@ -86,6 +86,11 @@ if [[ $tool == hashspread-check ]]; then
   check 2 "--help stands alone, without other arguments" --buckets 3 --help 5
   # Long options may be abbreviated to any prefix that names one alone.
   check 0 "checked 301 n from 0 to 300 on " --mult 2654435769 --b=16 0 300
+  # Past 2^31 the program's hash is checked in the closed form, as its own tally ends there: a
+  # walk of 2^31 draws on one thread, left out under an emulator.
+  if ((${#program[@]} == 1)); then
+    check 0 "checked 3 n from 2147483648 to 2147483650 on " 2147483648 2147483650
+  fi
 fi
 
 # The threads are the cores the process may run on, as taskset or a container allows them: one
@@ -121,6 +126,8 @@ expect_lost_output --help
 expect_lost_output --version
 if [[ $tool == count_text_check ]]; then
   check 2 "unknown option: --multiplier" --multiplier 5 0 10
+  check 2 "unknown option: --addend" --addend 5 0 10
+  check 2 "unknown option: --buckets" --buckets=5 0 10
 fi
 
 if ((failures)); then

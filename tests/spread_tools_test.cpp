@@ -177,6 +177,15 @@ std::vector<argument_case> spread_records_cases() {
   cases.push_back(argument_case{"ending_at_the_last_record", {"2126717333"}, 0, to_13, ""});
   cases.push_back(
       argument_case{"ending_one_short_of_the_last_record", {"2126717332"}, 0, to_12, ""});
+  // Without LAST, the program's hash walks its domain, to 2^31, and another hash its period, to
+  // 2^32: past 2^31 the program's hash has a record at 2770020747, six buckets one at 3293002902.
+  cases.push_back(argument_case{"no_last_for_the_program_hash", {}, 0, to_13, ""});
+  cases.push_back(argument_case{"no_last_for_another_hash",
+                                {"--buckets", "6"},
+                                0,
+                                "n\tspread\n1\t1\n246729\t2\n740186\t3\n1151400\t4\n4523356\t5\n"
+                                "8388769\t6\n307341455\t7\n1639346325\t8\n3293002902\t9\n",
+                                ""});
   // The whole period of another hash: one bucket, whose spread stays 0.
   cases.push_back(argument_case{
       "the_whole_period_of_another_hash", {"--buckets", "1", "4294967296"}, 0, "n\tspread\n", ""});
@@ -339,6 +348,13 @@ INSTANTIATE_TEST_SUITE_P(
                              {"--help=3"},
                              2,
                              "hashspread-spread: --help takes no value: --help=3\n"},
+        spread_argument_case{"help_abbreviated_given_a_value",
+                             {"--he=3"},
+                             2,
+                             "hashspread-spread: --help takes no value: --he=3\n"},
+        // An empty name is the start of every option's.
+        spread_argument_case{
+            "an_empty_option_name", {"--=3"}, 2, "hashspread-spread: ambiguous option: --=3\n"},
         spread_argument_case{
             "unknown_in_a_cluster", {"-xy"}, 2, "hashspread-spread: unknown option: -x\n"},
         spread_argument_case{
