@@ -45,6 +45,15 @@ run 0 3000
   fail "0 3000: status $status, expected 1 with the first ten n from 1000 on: $out"
 [[ ! -s $work/err ]] || fail "0 3000: wrote to standard error: $(cat "$work/err")"
 
+# Up to 2^31 itself the program's own tally is the one checked, not the closed form that answers
+# past it: the wrong one is found at the range's last n too.
+if [[ $kind == tally ]]; then
+  run 2147483640 2147483648
+  ending="^checked 9 n from 2147483640 to 2147483648 on [0-9]+ threads in [0-9]+ s: 9 differed from the draw-by-draw reference, first at n = 2147483640 "
+  [[ $status == 1 && $out =~ $ending ]] ||
+    fail "2147483640 2147483648: status $status, expected 1 with every n differing: $out"
+fi
+
 # Over more than one of count_text_check's blocks of 2^20 numbers, the second holding the last
 # five alone, which its thread checks long before the first block's is done: every number once,
 # and the first ten that differ whichever thread found them.
