@@ -226,6 +226,10 @@ TEST(records, report_progress_at_every_step_in_order) {
     // At least one report for each step: none may be skipped for a whole step.
     EXPECT_GE(reports.size(), 10U) << threads << " threads";
     EXPECT_GE(reports.front(), 100000U);
+    // At most one report in each step.
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+      EXPECT_LT(reports[i - 1] / 100000, reports[i] / 100000) << threads << " threads";
+    }
   }
 }
 
@@ -254,9 +258,9 @@ TEST(records, stopped_on_several_threads_walk_no_further_part) {
 }
 
 // The last draw is reported where it ends a step: a walk of one step, and a step of 0, taken as
-// 1 (a report after every draw on one thread).
+// 1 (a report after every draw on one thread); 1024 draws end where a part ends.
 TEST(records, report_progress_at_a_last_draw_that_ends_a_step) {
-  for (const std::uint64_t step : {1000ULL, 0ULL}) {
+  for (const std::uint64_t step : {1024ULL, 0ULL}) {
     for (const unsigned threads : {1U, 3U}) {
       std::vector<std::uint64_t> reports;
       hashspread::records_options options{
@@ -264,11 +268,11 @@ TEST(records, report_progress_at_a_last_draw_that_ends_a_step) {
           .progress = [&](std::uint64_t made) { reports.push_back(made); },
           .progress_step = step};
       EXPECT_TRUE(hashspread::for_each_record(
-          golden_1000, 1000, [](const hashspread::record&) { return true; }, options));
+          golden_1000, 1024, [](const hashspread::record&) { return true; }, options));
       ASSERT_FALSE(reports.empty()) << "step " << step << ", " << threads << " threads";
-      EXPECT_EQ(reports.back(), 1000U) << "step " << step << ", " << threads << " threads";
+      EXPECT_EQ(reports.back(), 1024U) << "step " << step << ", " << threads << " threads";
       if (threads == 1) {
-        EXPECT_EQ(reports.size(), step == 0 ? 1000U : 1U) << "step " << step;
+        EXPECT_EQ(reports.size(), step == 0 ? 1024U : 1U) << "step " << step;
       }
     }
   }

@@ -44,6 +44,7 @@ check 2 "FIRST is not a whole number: -1" -1 5
 check 2 "FIRST is not a whole number: +1" +1 5
 check 2 "FIRST is not a whole number: " "" 5
 check 2 "FIRST is above LAST" 10 5
+check 2 "FIRST is above LAST" 6 5
 check 2 "LAST is above $largest: $((largest + 1))" 0 $((largest + 1))
 check 2 "LAST is above $largest: 99999999999999999999999" 0 99999999999999999999999
 check 2 "LAST is not a whole number: 99999999999999999999999x" 0 99999999999999999999999x
@@ -60,6 +61,7 @@ check 2 "--help stands alone, without other arguments" -hx
 check 2 "--help stands alone, without other arguments" -hh
 check 2 "--version stands alone, without other arguments" --version 0 10
 check 2 "unknown option: -x" -xy
+check 2 "ambiguous option: --=3" --=3
 check 2 "expected no arguments or two" -- --help
 # A negative number, with either digit at an end of the range, is an operand, not an option.
 check 2 "FIRST is not a whole number: -0" -0 5
@@ -89,7 +91,7 @@ if [[ $tool == hashspread-check ]]; then
   # Past 2^31 the program's hash is checked in the closed form, as its own tally ends there: a
   # walk of 2^31 draws on one thread, left out under an emulator.
   if ((${#program[@]} == 1)); then
-    check 0 "checked 3 n from 2147483648 to 2147483650 on " 2147483648 2147483650
+    check 0 "checked 3 n from 2147483647 to 2147483649 on " 2147483647 2147483649
   fi
 fi
 

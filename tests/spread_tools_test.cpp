@@ -565,7 +565,9 @@ INSTANTIATE_TEST_SUITE_P(
         lost_output_case{"spread_rows_line_buffered", SPREAD_AT_PROGRAM, {}, "5\n7\n", true},
         lost_output_case{"records_table_line_buffered", SPREAD_RECORDS_PROGRAM, {"100"}, "", true},
         lost_output_case{"spread_help", SPREAD_AT_PROGRAM, {"--help"}, ""},
-        lost_output_case{"counts_rows", COUNTS_AT_PROGRAM, {}, "5\n7\n"}),
+        lost_output_case{"counts_rows", COUNTS_AT_PROGRAM, {}, "5\n7\n"},
+        // A refused line after rows that were lost: the loss is what the status tells.
+        lost_output_case{"spread_rows_then_a_refused_line", SPREAD_AT_PROGRAM, {}, "5\nx\n"}),
     [](const testing::TestParamInfo<lost_output_case>& info) { return info.param.name; });
 
 }  // namespace

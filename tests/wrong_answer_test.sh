@@ -45,6 +45,13 @@ run 0 3000
   fail "0 3000: status $status, expected 1 with the first ten n from 1000 on: $out"
 [[ ! -s $work/err ]] || fail "0 3000: wrote to standard error: $(cat "$work/err")"
 
+# With any hash option, even the program's hash, the closed form is checked, not the tally.
+if [[ $kind == tally ]]; then
+  run --buckets 10 0 3000
+  [[ $status == 0 && $out == "checked 3001 "*"$matched" ]] ||
+    fail "--buckets 10 0 3000: status $status, expected 0 with '$matched': $out"
+fi
+
 # Up to 2^31 itself the program's own tally is the one checked, not the closed form that answers
 # past it: the wrong one is found at the range's last n too.
 if [[ $kind == tally ]]; then
