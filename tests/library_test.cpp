@@ -24,6 +24,7 @@
 namespace {
 std::atomic<std::int64_t> bytes_held{0};
 std::atomic<std::int64_t> blocks_taken{0};  // every allocation so far, however short-lived
+std::atomic<std::int64_t> most_held{0};     // the most bytes held at once so far
 constexpr std::size_t size_room = alignof(std::max_align_t);
 }  // namespace
 
@@ -33,7 +34,10 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
   }
   *static_cast<std::size_t*>(block) = size;
-  bytes_held += static_cast<std::int64_t>(size);
+  const std::int64_t held = bytes_held += static_cast<std::int64_t>(size);
+  for (std::int64_t most = most_held;
+       held > most && !most_held.compare_exchange_weak(most, held);) {
+  }
   ++blocks_taken;
   return static_cast<char*>(block) + size_room;
 }
@@ -276,6 +280,56 @@ TEST(records, report_progress_at_a_last_draw_that_ends_a_step) {
       }
     }
   }
+}
+
+// A callback that throws reaches the caller as its exception, the threads stopped and joined.
+TEST(records, pass_on_what_the_callback_throws) {
+  for (const unsigned thread_count : {1U, 4U}) {
+    EXPECT_THROW(hashspread::for_each_record({0, 0, 2}, 100000000,
+                                             [](const hashspread::record& r) {
+                                               if (r.n == 1000) {
+                                                 throw std::runtime_error("enough");
+                                               }
+                                               return true;
+                                             },
+                                             {.threads = thread_count}),
+                 std::runtime_error)
+        << thread_count << " threads";
+  }
+}
+
+// However many records the threads find ahead of the calling thread, what they hold waits in a
+// few parts' bits: 2^26 draws with a record at every second one (33554432 records, 512 MiB as
+// a list of n and spread) on 8 threads hold less than 16 MiB at once.
+TEST(records, hold_bounded_memory_however_many_there_are) {
+  const std::int64_t before = bytes_held;
+  most_held = before;
+  std::uint64_t records = 0;
+  hashspread::for_each_record({2654435768, 0, 16}, std::uint64_t{1} << 26,
+                              [&records](const hashspread::record&) {
+                                ++records;
+                                return true;
+                              },
+                              {.threads = 8});
+  EXPECT_EQ(records, std::uint64_t{1} << 25);
+  EXPECT_LT(most_held - before, std::int64_t{16} << 20) << "bytes held at once";
+}
+
+// Nor do the threads walk further ahead of a calling thread that is slow to take the records:
+// while its callback waits at the first record, 8 threads may walk 16 of the 64 parts of 2^28
+// draws, 8 MiB of bits, not all of them.
+TEST(records, are_walked_a_few_parts_ahead_of_the_caller) {
+  const std::int64_t before = bytes_held;
+  most_held = before;
+  hashspread::for_each_record({2654435769, 0, 16}, std::uint64_t{1} << 28,
+                              [](const hashspread::record& r) {
+                                if (r.n == 1) {
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                                }
+                                return true;
+                              },
+                              {.threads = 8});
+  EXPECT_LT(most_held - before, std::int64_t{16} << 20) << "bytes held at once";
 }
 
 // The closed form keeps many buckets' residues in blocks that it takes again for the next tally:
