@@ -53,8 +53,9 @@ if [[ $kind == tally ]]; then
 fi
 
 # Up to 2^31 itself the program's own tally is the one checked, not the closed form that answers
-# past it: the wrong one is found at the range's last n too.
-if [[ $kind == tally ]]; then
+# past it: the wrong one is found at the range's last n too. The walk to 2^31 takes seconds
+# natively, minutes under an emulator, where the native run has said it already.
+if [[ $kind == tally && ${#program[@]} == 1 ]]; then
   run 2147483640 2147483648
   ending="^checked 9 n from 2147483640 to 2147483648 on [0-9]+ threads in [0-9]+ s: 9 differed from the draw-by-draw reference, first at n = 2147483640 "
   [[ $status == 1 && $out =~ $ending ]] ||
