@@ -52,6 +52,24 @@ void operator delete(void* pointer, std::size_t /*size*/) noexcept { operator de
 void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete[](void* pointer) noexcept { operator delete(pointer); }
 void operator delete[](void* pointer, std::size_t /*size*/) noexcept { operator delete(pointer); }
+// The forms that return null rather than throw, which GoogleTest takes: their blocks, too, come
+// back through the delete above.
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
+  try {
+    return operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* pointer, const std::nothrow_t& /*tag*/) noexcept {
+  operator delete(pointer);
+}
+void operator delete[](void* pointer, const std::nothrow_t& /*tag*/) noexcept {
+  operator delete(pointer);
+}
 
 namespace {
 
