@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "command_line.h"
 #include "hashspread/linear_hash.hpp"
 #include "line_input.h"
 
@@ -29,18 +28,12 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const command_line line = read_command_line(argc, argv, program, usage);
-  if (line.status) {
-    return *line.status;
-  }
-  if (!line.operands.empty()) {
-    return refuse_with_usage(program, usage, "expected no arguments, but got ", line.operands[0]);
-  }
-  return answer_each_line(program, [&line](std::uint64_t n) {
-    std::printf("%" PRIu64, n);
-    for (const std::uint64_t count : hashspread::counts(line.hash, n)) {
-      std::printf("\t%" PRIu64, count);
-    }
-    std::printf("\n");
-  });
+  return answer_lines_for_hash(argc, argv, program, usage,
+                               [](const hashspread::linear_hash& hash, std::uint64_t n) {
+                                 std::printf("%" PRIu64, n);
+                                 for (const std::uint64_t count : hashspread::counts(hash, n)) {
+                                   std::printf("\t%" PRIu64, count);
+                                 }
+                                 std::printf("\n");
+                               });
 }

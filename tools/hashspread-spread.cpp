@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "command_line.h"
 #include "hashspread/linear_hash.hpp"
 #include "line_input.h"
 
@@ -31,14 +30,8 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const command_line line = read_command_line(argc, argv, program, usage);
-  if (line.status) {
-    return *line.status;
-  }
-  if (!line.operands.empty()) {
-    return refuse_with_usage(program, usage, "expected no arguments, but got ", line.operands[0]);
-  }
-  return answer_each_line(program, [&line](std::uint64_t n) {
-    std::printf("%" PRIu64 "\t%" PRIu64 "\n", n, hashspread::spread(line.hash, n));
-  });
+  return answer_lines_for_hash(
+      argc, argv, program, usage, [](const hashspread::linear_hash& hash, std::uint64_t n) {
+        std::printf("%" PRIu64 "\t%" PRIu64 "\n", n, hashspread::spread(hash, n));
+      });
 }

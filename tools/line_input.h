@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "command_line.h"
 #include "hashspread/linear_hash.hpp"
 #include "output.h"
 
@@ -59,4 +60,19 @@ int answer_each_line(const char* program, const answer_type& answer) {
       return status_after_output(program, 1);
     }
   }
+}
+
+// The whole of a command that answers each line for the hash its options name and takes no
+// operands: `answer(hash, n)` prints one n's answer.
+template <typename answer_type>
+int answer_lines_for_hash(int argc, char** argv, const char* program, const char* usage,
+                          const answer_type& answer) {
+  const command_line line = read_command_line(argc, argv, program, usage);
+  if (line.status) {
+    return *line.status;
+  }
+  if (!line.operands.empty()) {
+    return refuse_with_usage(program, usage, "expected no arguments, but got ", line.operands[0]);
+  }
+  return answer_each_line(program, [&](std::uint64_t n) { answer(line.hash, n); });
 }
