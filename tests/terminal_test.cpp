@@ -247,7 +247,9 @@ TEST_P(tool_progress, is_drawn_while_running_and_cleared_at_the_end) {
   std::uint64_t done_before = 0;
   for (const std::string& report : reports) {
     const std::optional<std::uint64_t> done = done_in(report, c);
-    ASSERT_TRUE(done.has_value()) << "not a report of its shape: " << report << "\n" << screen;
+    if (!done) {
+      FAIL() << "not a report of its shape: " << report << "\n" << screen;
+    }
     EXPECT_GE(*done, done_before) << report;
     done_before = *done;
   }
