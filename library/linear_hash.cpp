@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "hashspread/walk.hpp"
+#include "wide_word.h"
 
 // Why the closed form is exact, step by step.
 //
@@ -188,23 +190,25 @@ struct joiner {
   }
 
   // The path of ⌊(p·x + r) / q⌋ for x = 1 … l, with 0 <= r < q: before the x-th right stand
-  // ⌊(p·x + r) / q⌋ ups.
-  part path(std::uint64_t p, std::uint64_t q, std::uint64_t r, std::uint64_t l, const part& up,
-            const part& right) const {
+  // ⌊(p·x + r) / q⌋ ups. `wide` holds p·l + r: 64 bits for a 32-bit word, 128 for a 64-bit one.
+  template <typename wide>
+  part path(wide p, wide q, wide r, std::uint64_t l, const part& up, const part& right) const {
     if (l == 0) {
       return {};
     }
     if (p >= q) {
-      return path(p % q, q, r, l, up, join(power(up, p / q), right));
+      // A right brings at most as many ups as the whole path has, below 2^64.
+      return path(p % q, q, r, l, up, join(power(up, static_cast<std::uint64_t>(p / q)), right));
     }
-    const std::uint64_t highest = (p * l + r) / q;  // the ups in all
-    if (highest == 0 || p == 0) {                   // with p = 0 there are none: r < q
+    const wide highest = (p * wide{l} + r) / q;  // the ups in all
+    if (highest == wide{0} || p == wide{0}) {    // with p = 0 there are none: r < q
       return power(right, l);
     }
     // The rights before the first up, and after the last.
-    const std::uint64_t before = (q - r - 1) / p;
-    const std::uint64_t after = l - (q * highest - r - 1) / p;
-    const part middle = path(q, p, (q - r - 1) % p, highest - 1, right, up);
+    const auto before = static_cast<std::uint64_t>((q - r - wide{1}) / p);
+    const auto after = l - static_cast<std::uint64_t>((q * highest - r - wide{1}) / p);
+    const part middle =
+        path(q, p, (q - r - wide{1}) % p, static_cast<std::uint64_t>(highest) - 1, right, up);
     part whole = power(right, before);
     append(whole, up);
     append(whole, middle);
@@ -213,27 +217,89 @@ struct joiner {
   }
 };
 
-template <typename residues_type>
-void add_closed_form(const linear_hash& hash, std::uint64_t draws,
-                     std::vector<std::uint64_t>& each) {
-  const std::uint64_t buckets = hash.buckets;
+// The draws 1 … n−1 read as the path of ⌊(p·x + r) / q⌋ for x = 1 … n−1, where a right moves the
+// residue after it by right_shift and an up by up_shift (mod B); the rights' residues, moved by
+// `offset`, are added to the buckets.
+template <typename residues_type, typename wide>
+void add_path(std::uint64_t buckets, wide p, wide q, wide r, std::uint64_t draws,
+              std::uint64_t right_shift, std::uint64_t up_shift, std::uint64_t offset,
+              std::vector<std::uint64_t>& each) {
   const joiner<residues_type> joining{buckets};
-  // A right adds A to the residue after it, an up −2^32 (mod B).
-  segment<residues_type> right{1, hash.multiplier % buckets, {}};
+  segment<residues_type> right{1, right_shift, {}};
   if constexpr (std::is_same_v<residues_type, many_residues>) {
     right.residues.assign(buckets, 0);
   }
   right.residues[0] = 1;
-  const segment<residues_type> up{0, (buckets - period % buckets) % buckets, {}};
-  const segment<residues_type> rest =
-      joining.path(hash.multiplier, period, hash.addend, draws - 1, up, right);
+  const segment<residues_type> up{0, up_shift, {}};
+  const segment<residues_type> rest = joining.path(p, q, r, draws - 1, up, right);
   if (rest.rights == 0) {
     return;
   }
-  // The residue of draw i's right is its bucket less A + C.
-  const std::uint64_t offset = (std::uint64_t{hash.multiplier} + hash.addend) % buckets;
-  for (std::uint64_t r = 0; r < buckets; ++r) {
-    each[(r + offset) % buckets] += rest.residues[r];
+  for (std::uint64_t b = 0; b < buckets; ++b) {
+    each[(b + offset) % buckets] += rest.residues[b];
+  }
+}
+
+// 2^bits, for bits up to 64 (in a type that holds 2^64 there).
+template <typename wide>
+wide power_of_two(unsigned bits) {
+  return bits < 64 ? wide{std::uint64_t{1} << bits} : wide{~std::uint64_t{0}} + wide{1};
+}
+
+// 2^bits mod m, for bits up to 64.
+std::uint64_t power_of_two_mod(unsigned bits, std::uint64_t m) {
+  return bits < 64 ? (std::uint64_t{1} << bits) % m : (~std::uint64_t{0} % m + 1) % m;
+}
+
+// The draws 1 … n−1 of `hash` added to `each`; `wide` holds the word's 2^w and A·n + C.
+template <typename residues_type, typename wide>
+void add_closed_form(const linear_hash& hash, std::uint64_t draws,
+                     std::vector<std::uint64_t>& each) {
+  const std::uint64_t buckets = hash.buckets;
+  const std::uint64_t a = hash.multiplier;
+  const std::uint64_t c = hash.addend;
+  if (hash.map == bucket_map::remainder) {
+    // Draw i's value is A·i + C − 2^w·⌊(A·i + C) / 2^w⌋: a right adds A to the residue after
+    // it, an up −2^w (mod B), and the residue of draw i's right is its bucket less A + C.
+    const wide whole_word = power_of_two<wide>(hash.word);
+    const std::uint64_t up_shift = (buckets - power_of_two_mod(hash.word, buckets)) % buckets;
+    const std::uint64_t offset = (a % buckets + c % buckets) % buckets;
+    add_path<residues_type>(buckets, wide{a}, whole_word, wide{c}, draws, a % buckets, up_shift,
+                            offset, each);
+    return;
+  }
+  // The top K bits of the value are ⌊(A·i + C) / 2^(w−K)⌋ mod 2^K: the ups of the path of that
+  // line, counted mod 2^K. With C = c_high·2^(w−K) + c_low, the line is c_high more than the one
+  // through c_low, and a right moves nothing.
+  const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(buckets));
+  const wide step = power_of_two<wide>(low_bits);
+  const std::uint64_t c_high = low_bits < 64 ? c >> low_bits : 0;
+  const wide c_low = wide{c} % step;
+  add_path<residues_type>(buckets, wide{a}, step, c_low, draws, 0, 1 % buckets, c_high % buckets,
+                          each);
+}
+
+// The bucket of draw 0, before any wrap.
+std::uint64_t first_bucket(const linear_hash& hash) {
+  if (hash.map == bucket_map::remainder) {
+    return hash.addend % hash.buckets;
+  }
+  const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
+  return low_bits < 64 ? (hash.addend >> low_bits) % hash.buckets : 0;
+}
+
+// The few residues' sizes, then the word's width.
+template <typename wide>
+void add_closed_form_of_size(const linear_hash& hash, std::uint64_t n,
+                             std::vector<std::uint64_t>& each) {
+  if (hash.buckets <= 4) {
+    add_closed_form<few_residues<4>, wide>(hash, n, each);
+  } else if (hash.buckets <= 10) {
+    add_closed_form<few_residues<10>, wide>(hash, n, each);
+  } else if (hash.buckets <= 16) {
+    add_closed_form<few_residues<16>, wide>(hash, n, each);
+  } else {
+    add_closed_form<many_residues, wide>(hash, n, each);
   }
 }
 
@@ -243,14 +309,24 @@ void check_hash(const linear_hash& hash) {
   const auto refuse = [](const char* what, std::uint64_t value) {
     throw std::invalid_argument(std::string("hashspread: ") + what + std::to_string(value));
   };
-  if (hash.multiplier >= period) {
+  if (hash.word != 32 && hash.word != 64) {
+    refuse("the word is not 32 or 64 bits: ", hash.word);
+  }
+  if (hash.word == 32 && hash.multiplier >= period) {
     refuse("the multiplier is not from 0 to 4294967295: ", hash.multiplier);
   }
-  if (hash.addend >= period) {
+  if (hash.word == 32 && hash.addend >= period) {
     refuse("the addend is not from 0 to 4294967295: ", hash.addend);
+  }
+  if (hash.map != bucket_map::remainder && hash.map != bucket_map::top_bits) {
+    refuse("the bucket map is neither the remainder nor the top bits: ",
+           static_cast<std::uint64_t>(hash.map));
   }
   if (hash.buckets == 0 || hash.buckets > most_buckets) {
     refuse("the buckets are not from 1 to 65536: ", hash.buckets);
+  }
+  if (hash.map == bucket_map::top_bits && !std::has_single_bit(hash.buckets)) {
+    refuse("the buckets of the top bits are not a power of two: ", hash.buckets);
   }
 }
 
@@ -258,8 +334,9 @@ namespace {
 
 void check_draws(const linear_hash& hash, std::uint64_t n) {
   check_hash(hash);
-  if (n > period) {
-    throw std::invalid_argument("hashspread: n is not from 0 to 4294967296: " + std::to_string(n));
+  if (n > most_draws(hash)) {
+    throw std::invalid_argument("hashspread: n is not from 0 to " +
+                                std::to_string(most_draws(hash)) + ": " + std::to_string(n));
   }
 }
 
@@ -271,15 +348,11 @@ std::vector<std::uint64_t> closed_form_counts(const linear_hash& hash, std::uint
   if (n == 0) {
     return each;
   }
-  ++each[hash.addend % hash.buckets];  // draw 0, before any wrap
-  if (hash.buckets <= 4) {
-    add_closed_form<few_residues<4>>(hash, n, each);
-  } else if (hash.buckets <= 10) {
-    add_closed_form<few_residues<10>>(hash, n, each);
-  } else if (hash.buckets <= 16) {
-    add_closed_form<few_residues<16>>(hash, n, each);
+  ++each[first_bucket(hash)];
+  if (hash.word == 32) {
+    add_closed_form_of_size<std::uint64_t>(hash, n, each);
   } else {
-    add_closed_form<many_residues>(hash, n, each);
+    add_closed_form_of_size<detail::uint128>(hash, n, each);
   }
   return each;
 }
@@ -303,19 +376,22 @@ std::uint64_t spread(const linear_hash& hash, std::uint64_t n) {
   return *fullest - *emptiest;
 }
 
-walk::walk(const linear_hash& hash)
-    : hash_(hash),
-      multiplier_(static_cast<std::uint32_t>(hash.multiplier)),
-      buckets_(static_cast<std::uint32_t>(hash.buckets)),
-      value_(static_cast<std::uint32_t>(hash.addend)) {
+walk::walk(const linear_hash& hash) : hash_(hash) {
   check_hash(hash);
+  mask_ = hash.word == 64 ? ~std::uint64_t{0} : period - 1;
+  multiplier_ = hash.multiplier;
+  value_ = hash.addend;
+  buckets_ = hash.buckets;
+  // One bucket holds every value, whichever map: the shift would be the whole word.
+  top_bits_ = hash.map == bucket_map::top_bits && hash.buckets > 1;
+  shift_ = hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
   counts_.assign(hash.buckets, 0);
 }
 
 walk::walk(const linear_hash& hash, std::uint64_t n) : walk(hash) {
   counts_ = closed_form_counts(hash, n);
   draws_ = n;
-  value_ = static_cast<std::uint32_t>(hash.multiplier * n + hash.addend);
+  value_ = (hash.multiplier * n + hash.addend) & mask_;
 }
 
 }  // namespace hashspread

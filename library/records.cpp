@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "hashspread/linear_hash.hpp"
@@ -28,31 +29,42 @@ constexpr std::uint64_t most_part = std::uint64_t{1} << 22;
 constexpr std::uint64_t parts_ahead_per_thread = 2;
 
 // The bucket of a value: by a divisor known to the compiler (the program's ten buckets), which
-// divides several times as fast, or by the hash's own.
+// divides several times as fast, by the hash's own, or as the value's top bits.
+template <typename word_type>
 struct any_buckets {
-  std::uint32_t buckets;
-  std::uint32_t of(std::uint32_t value) const { return value % buckets; }
+  word_type buckets;
+  std::uint32_t of(word_type value) const { return static_cast<std::uint32_t>(value % buckets); }
 };
 template <std::uint32_t buckets>
 struct fixed_buckets {
   static std::uint32_t of(std::uint32_t value) { return value % buckets; }
 };
+struct top_bits {
+  unsigned shift;  // the word less K, below the word
+  template <typename word_type>
+  std::uint32_t of(word_type value) const {
+    return static_cast<std::uint32_t>(value >> shift);
+  }
+};
 
+// word_type: std::uint32_t or std::uint64_t, which wraps modulo the hash's 2^w by itself.
+template <typename word_type>
 struct walk_state {
   std::uint64_t draws;
-  std::uint32_t value;  // of the next draw; wraps modulo 2^32 by itself
-  std::uint32_t multiplier;
+  word_type value;  // of the next draw
+  word_type multiplier;
   std::vector<std::uint64_t> counts;
   std::uint64_t fullest;
   std::uint64_t highest;  // the highest spread from where the walk started on
 };
 
 // After the draws 0 … n−1, with their counts from the closed form (none to take for n = 0).
-walk_state walk_after(const linear_hash& hash, std::uint64_t n) {
-  walk_state walk{
+template <typename word_type>
+walk_state<word_type> walk_after(const linear_hash& hash, std::uint64_t n) {
+  walk_state<word_type> walk{
       .draws = n,
-      .value = static_cast<std::uint32_t>(hash.multiplier * n + hash.addend),
-      .multiplier = static_cast<std::uint32_t>(hash.multiplier),
+      .value = static_cast<word_type>(hash.multiplier * n + hash.addend),
+      .multiplier = static_cast<word_type>(hash.multiplier),
       .counts = n == 0 ? std::vector<std::uint64_t>(hash.buckets, 0) : closed_form_counts(hash, n),
       .fullest = 0,
       .highest = 0};
@@ -64,8 +76,8 @@ walk_state walk_after(const linear_hash& hash, std::uint64_t n) {
 
 // The one record loop: walks on to `end` draws and hands `found` the n of each spread above
 // every one since the walk started; false as soon as `found` does.
-template <typename bucket_type, typename sink_type>
-bool walk_records(walk_state& walk, std::uint64_t end, const bucket_type& bucket,
+template <typename word_type, typename bucket_type, typename sink_type>
+bool walk_records(walk_state<word_type>& walk, std::uint64_t end, const bucket_type& bucket,
                   const sink_type& found) {
   while (walk.draws < end) {
     std::uint64_t& count = walk.counts[bucket.of(walk.value)];
@@ -91,10 +103,10 @@ bool walk_records(walk_state& walk, std::uint64_t end, const bucket_type& bucket
 using record_sink = std::function<bool(const record&)>;
 
 // Every draw on the calling thread, from draw 0, with progress at every step.
-template <typename bucket_type>
+template <typename word_type, typename bucket_type>
 bool walk_alone(const linear_hash& hash, std::uint64_t last, const bucket_type& bucket,
                 const record_sink& found, const records_options& options) {
-  walk_state walk = walk_after(hash, 0);
+  walk_state<word_type> walk = walk_after<word_type>(hash, 0);
   const auto emit = [&](std::uint64_t n) { return found({n, walk.highest}); };
   const std::uint64_t step =
       options.progress ? std::max<std::uint64_t>(options.progress_step, 1) : last;
@@ -129,7 +141,7 @@ struct shared_walk {
 // The draws cut into parts that the threads take in order, each walked from the closed form's
 // counts at its start; the calling thread takes each part's records in order, as far as they
 // pass the records before them, so that the table is the one walk's.
-template <typename bucket_type>
+template <typename word_type, typename bucket_type>
 bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_type& bucket,
                      const record_sink& found, const records_options& options) {
   const std::uint64_t parts_wanted = std::uint64_t{options.threads} * 8;
@@ -158,7 +170,7 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
       const std::uint64_t low = part * part_size;
       const std::uint64_t end = std::min(last, low + part_size);
       slot.bits.assign((end - low + 63) / 64, 0);
-      walk_state walk = walk_after(hash, low);
+      walk_state<word_type> walk = walk_after<word_type>(hash, low);
       slot.start_spread = walk.highest;
       walk_records(walk, end, bucket, [&](std::uint64_t n) {
         const std::uint64_t at = n - low - 1;
@@ -231,11 +243,27 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
   return whole;
 }
 
-template <typename bucket_type>
+template <typename word_type, typename bucket_type>
 bool walk_records_of(const linear_hash& hash, std::uint64_t last, const bucket_type& bucket,
                      const record_sink& found, const records_options& options) {
-  return options.threads <= 1 ? walk_alone(hash, last, bucket, found, options)
-                              : walk_on_threads(hash, last, bucket, found, options);
+  return options.threads <= 1 ? walk_alone<word_type>(hash, last, bucket, found, options)
+                              : walk_on_threads<word_type>(hash, last, bucket, found, options);
+}
+
+template <typename word_type>
+bool walk_records_of_word(const linear_hash& hash, std::uint64_t last, const record_sink& found,
+                          const records_options& options) {
+  if (hash.map == bucket_map::top_bits && hash.buckets > 1) {
+    const unsigned bits = static_cast<unsigned>(std::countr_zero(hash.buckets));
+    return walk_records_of<word_type>(hash, last, top_bits{hash.word - bits}, found, options);
+  }
+  if constexpr (std::is_same_v<word_type, std::uint32_t>) {
+    if (hash.buckets == 10) {
+      return walk_records_of<word_type>(hash, last, fixed_buckets<10>{}, found, options);
+    }
+  }
+  return walk_records_of<word_type>(
+      hash, last, any_buckets<word_type>{static_cast<word_type>(hash.buckets)}, found, options);
 }
 
 }  // namespace
@@ -243,15 +271,12 @@ bool walk_records_of(const linear_hash& hash, std::uint64_t last, const bucket_t
 bool for_each_record(const linear_hash& hash, std::uint64_t last, const record_sink& found,
                      const records_options& options) {
   check_hash(hash);
-  if (last == 0 || last > period) {
-    throw std::invalid_argument("hashspread: last is not from 1 to 4294967296: " +
-                                std::to_string(last));
+  if (last == 0 || last > most_draws(hash)) {
+    throw std::invalid_argument("hashspread: last is not from 1 to " +
+                                std::to_string(most_draws(hash)) + ": " + std::to_string(last));
   }
-  if (hash.buckets == 10) {
-    return walk_records_of(hash, last, fixed_buckets<10>{}, found, options);
-  }
-  return walk_records_of(hash, last, any_buckets{static_cast<std::uint32_t>(hash.buckets)}, found,
-                         options);
+  return hash.word == 32 ? walk_records_of_word<std::uint32_t>(hash, last, found, options)
+                         : walk_records_of_word<std::uint64_t>(hash, last, found, options);
 }
 
 }  // namespace hashspread

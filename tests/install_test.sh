@@ -64,8 +64,8 @@ if ! env -u DESTDIR "$cmake" -S "$source/examples" -B "$work/example build" \
 fi
 [[ $("$work/example build/counts_of_my_hash") == "$expected" ]] ||
   { echo "the example built with find_package prints other counts than hashspread-counts"; exit 1; }
-# find_package(hashspread 1.3) refuses another minor version.
-sed 's/find_package(hashspread 1.3 /find_package(hashspread 1.99 /' "$source/examples/CMakeLists.txt" \
+# find_package(hashspread 1.4) refuses another minor version.
+sed 's/find_package(hashspread 1.4 /find_package(hashspread 1.99 /' "$source/examples/CMakeLists.txt" \
   >"$work/CMakeLists.txt"
 cp "$source/examples/counts_of_my_hash.cpp" "$work/"
 if "$cmake" -S "$work" -B "$work/other version" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null 2>&1; then

@@ -1,5 +1,6 @@
-// hashspread: how a linear hash h(i) = (multiplier·i + addend) mod 2^32, with the bucket
-// h mod buckets, spreads the draws 0 … n−1 over its buckets, exactly and in closed form.
+// hashspread: how a linear hash h(i) = (multiplier·i + addend) mod 2^w, in a word of w = 32 or 64
+// bits, spreads the draws 0 … n−1 over its buckets, exactly and in closed form. The bucket is
+// h mod buckets, or the top K bits of h, h >> (w − K), for 2^K buckets (multiplicative hashing).
 #pragma once
 
 #include <cstdint>
@@ -7,27 +8,50 @@
 
 namespace hashspread {
 
-// A hash the library answers for has a multiplier and an addend below 2^32 and 1 to 65536
-// buckets; anything else is refused with std::invalid_argument.
+// How a value is put in its bucket.
+enum class bucket_map {
+  remainder,  // h mod buckets, for any number of buckets
+  top_bits,   // h >> (word − K), for buckets = 2^K
+};
+
+// A hash the library answers for has a word of 32 or 64 bits, a multiplier and an addend below
+// 2^word, and 1 to 65536 buckets, a power of two for the top bits; anything else is refused with
+// std::invalid_argument. {A, C, B} is the 32-bit hash with the bucket h mod B.
 struct linear_hash {
   std::uint64_t multiplier = 0;
   std::uint64_t addend = 0;
   std::uint64_t buckets = 0;
+  unsigned word = 32;
+  bucket_map map = bucket_map::remainder;
 
   friend bool operator==(const linear_hash&, const linear_hash&) = default;
 };
 
 inline constexpr std::uint64_t most_buckets = 65536;
-// The values repeat after 2^32 draws: n goes up to this one, the whole period.
+// The most top bits a bucket is taken from: 2^16 = most_buckets.
+inline constexpr unsigned most_top_bits = 16;
+// The values of a 32-bit word repeat after 2^32 draws: n goes up to this one, the whole period.
 inline constexpr std::uint64_t period = std::uint64_t{1} << 32;
+
+// The largest n the library answers for with this hash's word: 2^32 for 32 bits, the whole
+// period; 2^64 − 1 for 64 bits, the largest count a 64-bit number holds.
+constexpr std::uint64_t most_draws(const linear_hash& hash) {
+  return hash.word == 64 ? ~std::uint64_t{0} : period;
+}
+
+// The hash with 2^top_bits buckets, the top bits of the value.
+constexpr linear_hash top_bits_hash(std::uint64_t multiplier, std::uint64_t addend,
+                                    unsigned top_bits, unsigned word = 32) {
+  return {multiplier, addend, std::uint64_t{1} << top_bits, word, bucket_map::top_bits};
+}
 
 // Throws std::invalid_argument, naming what is out of range, unless the library answers for
 // `hash`.
 void check_hash(const linear_hash& hash);
 
 // How many of the draws 0 … n−1 land in each bucket: `buckets` counts, in bucket order, for n
-// from 0 to 2^32 (std::invalid_argument past it). In closed form, or by walking the draws where
-// they are so few that the walk costs less.
+// from 0 to most_draws(hash) (std::invalid_argument past it). In closed form, or by walking the
+// draws where they are so few that the walk costs less.
 std::vector<std::uint64_t> counts(const linear_hash& hash, std::uint64_t n);
 
 // The fullest bucket's count minus the emptiest's after the draws 0 … n−1.

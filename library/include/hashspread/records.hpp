@@ -26,9 +26,9 @@ struct records_options {
   std::uint64_t progress_step = std::uint64_t{1} << 24;
 };
 
-// Calls `found` with each record among the draws 0 … last−1 (last from 1 to 2^32), in order of
-// n, on the calling thread; `found` returns false to stop the walk there. True when the walk
-// reached `last`, false when `found` stopped it. A callback and not an iterator: the walk on
+// Calls `found` with each record among the draws 0 … last−1 (last from 1 to most_draws(hash)), in
+// order of n, on the calling thread; `found` returns false to stop the walk there. True when the
+// walk reached `last`, false when `found` stopped it. A callback and not an iterator: the walk on
 // several threads stays where it belongs, behind one call that starts its threads and joins
 // them, however the caller stops. Memory stays bounded: the threads work at most a few parts
 // ahead of the calling thread, and a part keeps a bit per draw, not a list of its records.

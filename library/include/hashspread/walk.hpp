@@ -21,18 +21,20 @@ class walk {
   std::uint64_t draws() const { return draws_; }
   const std::vector<std::uint64_t>& counts() const { return counts_; }
   // The bucket the next draw lands in.
-  std::uint32_t next_bucket() const { return value_ % buckets_; }
+  std::uint32_t next_bucket() const {
+    return static_cast<std::uint32_t>(top_bits_ ? value_ >> shift_ : value_ % buckets_);
+  }
 
-  bool can_draw() const { return draws_ < period; }
+  bool can_draw() const { return draws_ < most_draws(hash_); }
   // Draws once; the bucket it landed in.
   std::uint32_t draw() {
     const std::uint32_t bucket = next_bucket();
     ++counts_[bucket];
-    value_ += multiplier_;  // wraps modulo 2^32 by itself
+    value_ = (value_ + multiplier_) & mask_;
     ++draws_;
     return bucket;
   }
-  // Makes the draws up to, not including, index `end` (at most 2^32).
+  // Makes the draws up to, not including, index `end` (at most most_draws(hash)).
   void walk_to(std::uint64_t end) {
     while (draws_ < end && can_draw()) {
       draw();
@@ -41,10 +43,13 @@ class walk {
 
  private:
   linear_hash hash_;
-  std::uint32_t multiplier_;
-  std::uint32_t buckets_;
+  std::uint64_t mask_ = 0;  // the word's bits
+  std::uint64_t multiplier_ = 0;
+  std::uint64_t buckets_ = 1;
+  bool top_bits_ = false;
+  unsigned shift_ = 0;  // for the top bits: the word less K
   std::uint64_t draws_ = 0;
-  std::uint32_t value_;  // of the next draw
+  std::uint64_t value_ = 0;  // of the next draw
   std::vector<std::uint64_t> counts_;
 };
 
