@@ -1,0 +1,321 @@
+// The tally of the top bits (h >> (w − K), 2^K buckets) in either word, and of h mod B in a 64-bit
+// word, against references that do not share its arithmetic: the draws made one by one by this
+// test, at every n of a slice at the start and around the first wrap; at the end of the 32-bit
+// period, what the period itself gives; for A = 1 and A = 2^w − 1 at any n, what a run of
+// consecutive values gives. Random hashes follow from a fixed seed. This file is built twice:
+// against the library as built, and against the one whose 128-bit numbers are 64-bit halves.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hashspread/linear_hash.hpp"
+
+namespace hashspread {
+// Found by the tests' messages beside linear_hash itself.
+void PrintTo(const linear_hash& hash, std::ostream* out);
+void PrintTo(const linear_hash& hash, std::ostream* out) {
+  *out << "w = " << hash.word << ", A = " << hash.multiplier << ", C = " << hash.addend
+       << (hash.map == bucket_map::top_bits ? ", K = " : ", B = ")
+       << (hash.map == bucket_map::top_bits ? std::countr_zero(hash.buckets) : hash.buckets);
+}
+}  // namespace hashspread
+
+namespace {
+
+using hashspread::bucket_map;
+using hashspread::closed_form_counts;
+using hashspread::linear_hash;
+using counts = std::vector<std::uint64_t>;
+
+constexpr std::uint64_t all_ones = ~std::uint64_t{0};
+constexpr std::uint64_t golden_32 = 2654435769U;
+constexpr std::uint64_t golden_64 = 11400714819323198485U;
+
+std::uint64_t word_mask(const linear_hash& hash) {
+  return hash.word == 64 ? all_ones : (std::uint64_t{1} << 32) - 1;
+}
+
+unsigned top_bits_of(const linear_hash& hash) {
+  return static_cast<unsigned>(std::countr_zero(hash.buckets));
+}
+
+// The bucket of a value, written out from the definition.
+std::uint64_t bucket_of(const linear_hash& hash, std::uint64_t value) {
+  if (hash.map == bucket_map::remainder) {
+    return value % hash.buckets;
+  }
+  const unsigned k = top_bits_of(hash);
+  return k == 0 ? 0 : value >> (hash.word - k);
+}
+
+// The draws one by one, this test's own: value (A·i + C) mod 2^w.
+class reference_walk {
+ public:
+  explicit reference_walk(const linear_hash& hash)
+      : hash_(hash), value_(hash.addend), counts_(hash.buckets, 0) {}
+  void walk_to(std::uint64_t n) {
+    for (; draws_ < n; ++draws_) {
+      ++counts_[bucket_of(hash_, value_)];
+      value_ = (value_ + hash_.multiplier) & word_mask(hash_);
+    }
+  }
+  const counts& tally() const { return counts_; }
+
+ private:
+  linear_hash hash_;
+  std::uint64_t draws_ = 0;
+  std::uint64_t value_;
+  counts counts_;
+};
+
+void expect_every_n_walked(const linear_hash& hash, std::uint64_t first, std::uint64_t last) {
+  reference_walk walk(hash);
+  for (std::uint64_t n = first; n <= last; ++n) {
+    walk.walk_to(n);
+    ASSERT_EQ(closed_form_counts(hash, n), walk.tally()) << "n = " << n;
+  }
+}
+
+// The first draw whose value has wrapped, ⌈(2^w − C) / A⌉; 0 where it is too far to walk to.
+std::uint64_t first_wrap(const linear_hash& hash) {
+  if (hash.multiplier == 0) {
+    return 0;
+  }
+  const std::uint64_t to_wrap = (word_mask(hash) - hash.addend) + 1;  // 2^w − C, 0 for 2^64
+  if (to_wrap == 0) {
+    return 0;
+  }
+  return to_wrap / hash.multiplier + (to_wrap % hash.multiplier != 0 ? 1 : 0);
+}
+
+// How many values of [low, high) (high > low, high up to 2^64 as 0) land in each bucket, added
+// to `into`: by the buckets' own edges, not by the closed form's path.
+void add_run(const linear_hash& hash, std::uint64_t low, std::uint64_t high, counts& into) {
+  const std::uint64_t length = high - low;  // wraps to the right length for high = 2^64
+  if (hash.map == bucket_map::remainder) {
+    const std::uint64_t b = hash.buckets;
+    for (std::uint64_t r = 0; r < b; ++r) {
+      // The values ≡ r in [low, low + length): from the first of them on, one in every b.
+      const std::uint64_t first_offset = (r + b - low % b) % b;
+      into[r] += first_offset < length ? (length - first_offset - 1) / b + 1 : 0;
+    }
+    return;
+  }
+  const unsigned k = top_bits_of(hash);
+  if (k == 0) {
+    into[0] += length;
+    return;
+  }
+  const unsigned width = hash.word - k;  // each bucket holds 2^width values
+  const std::uint64_t last = low + (length - 1);
+  for (std::uint64_t bucket = low >> width; bucket <= (last >> width); ++bucket) {
+    const std::uint64_t start = std::max(low, bucket << width);
+    const std::uint64_t end = std::min(last, ((bucket + 1) << width) - 1);
+    into[bucket] += end - start + 1;
+  }
+}
+
+// With A = 1 the values C, C + 1, … are a run; with A = 2^w − 1 the run C − n + 1 … C. A run
+// that passes 2^w is two.
+counts of_a_run(const linear_hash& hash, std::uint64_t n) {
+  counts tally(hash.buckets, 0);
+  if (n == 0) {
+    return tally;
+  }
+  const std::uint64_t mask = word_mask(hash);
+  const std::uint64_t low = hash.multiplier == 1 ? hash.addend : (hash.addend - (n - 1)) & mask;
+  const std::uint64_t before_wrap = mask - low + 1;  // values from low up to 2^w − 1; 0 for 2^64
+  if (before_wrap != 0 && n > before_wrap) {
+    add_run(hash, low, mask + 1, tally);  // mask + 1 is 2^64 as 0 in a 64-bit word
+    add_run(hash, 0, n - before_wrap, tally);
+  } else {
+    add_run(hash, low, low + n, tally);
+  }
+  return tally;
+}
+
+// The whole 32-bit period, 2^32 draws: with A = 2^s·u, u odd, the values are the 2^(32−s)
+// numbers ≡ C (mod 2^s) below 2^32, each drawn 2^s times.
+counts whole_period(const linear_hash& hash) {
+  const int s = hash.multiplier == 0 ? 32 : std::countr_zero(hash.multiplier);
+  const std::uint64_t spacing = std::uint64_t{1} << s;
+  counts period(hash.buckets, 0);
+  if (32 - s > 20) {
+    // So many values that every interval of 2^(32−K) ≥ 2^s holds as many of them.
+    for (std::uint64_t& each : period) {
+      each = (std::uint64_t{1} << 32) / hash.buckets;
+    }
+    return period;
+  }
+  for (std::uint64_t v = hash.addend % spacing; v < (std::uint64_t{1} << 32); v += spacing) {
+    period[bucket_of(hash, v)] += spacing;
+  }
+  return period;
+}
+
+class edge_hash : public testing::TestWithParam<linear_hash> {};
+
+// Many buckets make each closed form dearer: their slices are shorter.
+std::uint64_t slice_for(const linear_hash& hash) { return hash.buckets > 1000 ? 20 : 300; }
+
+TEST_P(edge_hash, matches_the_walk_at_the_start_and_around_the_first_wrap) {
+  const linear_hash& hash = GetParam();
+  const std::uint64_t slice = slice_for(hash);
+  expect_every_n_walked(hash, 0, slice);
+  const std::uint64_t wrap = first_wrap(hash);
+  if (wrap != 0 && wrap < 5000000) {  // the walk to the wrap stays cheap
+    expect_every_n_walked(hash, wrap > slice ? wrap - slice : 0, wrap + slice);
+  }
+}
+
+// The rows whose values make runs, A = 1 and 2^w − 1.
+class run_hash : public edge_hash {};
+
+TEST_P(run_hash, matches_a_run_of_values_at_any_n) {
+  const linear_hash& hash = GetParam();
+  const std::uint64_t most = hashspread::most_draws(hash);
+  for (const std::uint64_t n :
+       {std::uint64_t{1} << 31, most / 3, most / 2 + 12345, most - 1, most}) {
+    EXPECT_EQ(closed_form_counts(hash, n), of_a_run(hash, n)) << "n = " << n;
+  }
+}
+
+// The rows of the 32-bit word: a 64-bit one has no period to reach.
+class period_hash : public edge_hash {};
+
+TEST_P(period_hash, matches_the_period_at_its_last_n) {
+  const linear_hash& hash = GetParam();
+  const std::uint64_t period = std::uint64_t{1} << 32;
+  for (const std::uint64_t k : {0U, 1U, 2U, 7U, 4096U}) {
+    counts left = whole_period(hash);
+    for (std::uint64_t i = period - k; i < period; ++i) {
+      --left[bucket_of(hash, (hash.multiplier * i + hash.addend) & word_mask(hash))];
+    }
+    EXPECT_EQ(closed_form_counts(hash, period - k), left) << "k = " << k;
+  }
+}
+
+// The multipliers 0, 1, 2^w − 1, both golden-ratio ones, an even one and the program's; the
+// addends 0 and 2^w − 1; the top bits K = 0, 1, 4, 10, 16 in both words, and in the 64-bit word
+// the remainders B = 1, 2, 3, 7, 10, 16, 1000, 4093, 65536 and 6.
+std::vector<linear_hash> edge_hashes() {
+  std::vector<linear_hash> hashes;
+  for (const unsigned word : {32U, 64U}) {
+    const std::uint64_t largest = word == 64 ? all_ones : (std::uint64_t{1} << 32) - 1;
+    const std::vector<std::uint64_t> multipliers =
+        word == 64
+            ? std::vector<std::uint64_t>{0, 1, largest, golden_64, golden_32, golden_64 - 1, 52223}
+            : std::vector<std::uint64_t>{
+                  0, 1, largest, golden_32, golden_64 & largest, golden_32 - 1, 52223};
+    for (const std::uint64_t multiplier : multipliers) {
+      for (const std::uint64_t addend : {std::uint64_t{0}, largest}) {
+        for (const unsigned k : {0U, 1U, 4U, 10U, 16U}) {
+          hashes.push_back(hashspread::top_bits_hash(multiplier, addend, k, word));
+        }
+        if (word == 64) {
+          for (const std::uint64_t buckets : {1U, 2U, 3U, 7U, 10U, 16U, 1000U, 4093U, 65536U, 6U}) {
+            hashes.push_back({multiplier, addend, buckets, 64, bucket_map::remainder});
+          }
+        }
+      }
+    }
+  }
+  return hashes;
+}
+
+// The test's name: W…_A…_C…_K… or _B….
+std::string name_of(const testing::TestParamInfo<linear_hash>& info) {
+  const linear_hash& hash = info.param;
+  std::ostringstream name;
+  name << 'W' << hash.word << "_A" << hash.multiplier << "_C" << hash.addend;
+  if (hash.map == bucket_map::top_bits) {
+    name << "_K" << top_bits_of(hash);
+  } else {
+    name << "_B" << hash.buckets;
+  }
+  return name.str();
+}
+
+std::vector<linear_hash> rows_where(bool (*keep)(const linear_hash&)) {
+  std::vector<linear_hash> kept;
+  for (const linear_hash& hash : edge_hashes()) {
+    if (keep(hash)) {
+      kept.push_back(hash);
+    }
+  }
+  return kept;
+}
+
+bool makes_runs(const linear_hash& hash) {
+  return hash.multiplier == 1 || hash.multiplier == word_mask(hash);
+}
+bool has_32_bits(const linear_hash& hash) { return hash.word == 32; }
+
+INSTANTIATE_TEST_SUITE_P(table, edge_hash, testing::ValuesIn(edge_hashes()), name_of);
+INSTANTIATE_TEST_SUITE_P(table, run_hash, testing::ValuesIn(rows_where(makes_runs)), name_of);
+INSTANTIATE_TEST_SUITE_P(table, period_hash, testing::ValuesIn(rows_where(has_32_bits)), name_of);
+
+// How many random hashes to try: a few hundred in the suite; more where the environment asks
+// (WIDE_HASH_TEST_RANDOM, for a long run by hand).
+int random_hash_count() {
+  const char* const asked = std::getenv("WIDE_HASH_TEST_RANDOM");  // NOLINT(concurrency-mt-unsafe)
+  return asked != nullptr ? std::atoi(asked) : 400;                // NOLINT(cert-err34-c)
+}
+
+// A random hash of either word and either map, from a fixed seed.
+linear_hash random_hash(std::mt19937_64& random, int k) {
+  const unsigned word = k % 2 == 0 ? 32 : 64;
+  const std::uint64_t mask = word == 64 ? all_ones : (std::uint64_t{1} << 32) - 1;
+  const std::uint64_t multiplier = random() & mask;
+  const std::uint64_t addend = random() & mask;
+  if (k % 4 < 2) {
+    return hashspread::top_bits_hash(multiplier, addend, static_cast<unsigned>(random() % 17),
+                                     word);
+  }
+  const std::uint64_t buckets = k % 8 < 6 ? 1 + random() % 40 : 1 + random() % 65536;
+  return {multiplier, addend, buckets, word, bucket_map::remainder};
+}
+
+TEST(random_hashes, match_the_walk_at_random_n) {
+  std::mt19937_64 random(20261226);
+  for (int k = 0; k < random_hash_count(); ++k) {
+    const linear_hash hash = random_hash(random, k);
+    const std::uint64_t n = random() % 1000000 / (k % 3 == 0 ? 1 : 100);
+    reference_walk walk(hash);
+    walk.walk_to(n);
+    ASSERT_EQ(closed_form_counts(hash, n), walk.tally())
+        << testing::PrintToString(hash) << ", n = " << n;
+    ASSERT_EQ(hashspread::counts(hash, n), walk.tally())
+        << testing::PrintToString(hash) << ", n = " << n;
+  }
+}
+
+// Far from the start: WIDE_HASH_TEST_FAR hashes (none in the suite) at n up to 2^34, each a walk
+// of seconds, for a long run by hand.
+TEST(random_hashes, match_the_walk_far_out_when_asked) {
+  const char* const asked = std::getenv("WIDE_HASH_TEST_FAR");  // NOLINT(concurrency-mt-unsafe)
+  const int far = asked != nullptr ? std::atoi(asked) : 0;      // NOLINT(cert-err34-c)
+  if (far == 0) {
+    GTEST_SKIP() << "WIDE_HASH_TEST_FAR is not set";
+  }
+  std::mt19937_64 random(34);
+  for (int k = 0; k < far; ++k) {
+    linear_hash hash = random_hash(random, k);
+    const std::uint64_t n = random() % (hashspread::most_draws(hash) < (std::uint64_t{1} << 34)
+                                            ? hashspread::most_draws(hash) + 1
+                                            : std::uint64_t{1} << 34);
+    reference_walk walk(hash);
+    walk.walk_to(n);
+    ASSERT_EQ(hashspread::counts(hash, n), walk.tally())
+        << testing::PrintToString(hash) << ", n = " << n;
+  }
+}
+
+}  // namespace
