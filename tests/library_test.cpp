@@ -82,7 +82,12 @@ TEST(refused, are_the_hashes_and_n_it_does_not_answer_for) {
                                             {1, 0, 65537},
                                             {std::uint64_t{1} << 32, 0, 10},
                                             {1, std::uint64_t{1} << 32, 10},
-                                            {~std::uint64_t{0}, 0, 10}};
+                                            {~std::uint64_t{0}, 0, 10},
+                                            {1, 0, 10, 48},
+                                            {1, 0, 10, 64, hashspread::bucket_map::top_bits},
+                                            {1, 0, 0, 64, hashspread::bucket_map::top_bits},
+                                            {1, 0, 1U << 17, 32, hashspread::bucket_map::top_bits},
+                                            {1, 0, 10, 32, hashspread::bucket_map{2}}};
   for (const linear_hash& hash : refused) {
     EXPECT_THROW(static_cast<void>(hashspread::counts(hash, 5)), std::invalid_argument);
     EXPECT_THROW(static_cast<void>(hashspread::spread(hash, 5)), std::invalid_argument);
@@ -123,6 +128,9 @@ TEST(refused, say_what_and_the_value) {
   EXPECT_EQ(message({1, 0, 65537}, 5), "hashspread: the buckets are not from 1 to 65536: 65537");
   EXPECT_EQ(message(golden_1000, 4294967297),
             "hashspread: n is not from 0 to 4294967296: 4294967297");
+  EXPECT_EQ(message({1, 0, 10, 16}, 5), "hashspread: the word is not 32 or 64 bits: 16");
+  EXPECT_EQ(message({1, 0, 12, 64, hashspread::bucket_map::top_bits}, 5),
+            "hashspread: the buckets of the top bits are not a power of two: 12");
 }
 
 TEST(accepted, are_the_largest_values) {
@@ -130,6 +138,13 @@ TEST(accepted, are_the_largest_values) {
   EXPECT_EQ(hashspread::counts(largest, hashspread::period).size(), 65536U);
   EXPECT_EQ(hashspread::spread(largest, hashspread::period), 0U);  // every value once
   EXPECT_EQ(hashspread::counts({5, 0, 1}, 0), std::vector<std::uint64_t>{0});
+  // A 64-bit word takes any multiplier and addend, and n up to 2^64 − 1.
+  const std::uint64_t all_ones = ~std::uint64_t{0};
+  EXPECT_EQ(hashspread::most_draws({1, 0, 1, 64}), all_ones);
+  const std::vector<std::uint64_t> top = hashspread::counts(
+      hashspread::top_bits_hash(1, 0, 1, 64), all_ones);  // 0 … 2^64 − 2: the top bit half set
+  EXPECT_EQ(top,
+            (std::vector<std::uint64_t>{std::uint64_t{1} << 63, (std::uint64_t{1} << 63) - 1}));
 }
 
 TEST(spread, is_the_fullest_count_less_the_emptiest) {
@@ -199,9 +214,23 @@ std::vector<hashspread::record> library_records(const linear_hash& hash, std::ui
 // that end inside a part and on its end.
 TEST(records, on_any_number_of_threads_are_the_walk_s) {
   const std::vector<linear_hash> hashes = {
-      {52223, 94399, 10},    {2654435769, 7, 16}, {2654435768, 0, 16},    {0, 5, 2},
-      {2654435761, 3, 1000}, {12345, 0, 1},       {4294967295, 1, 65536}, {52222, 94399, 3},
-      {2654435769, 1, 9},    {2654435769, 1, 11}};
+      {52223, 94399, 10},
+      {2654435769, 7, 16},
+      {2654435768, 0, 16},
+      {0, 5, 2},
+      {2654435761, 3, 1000},
+      {12345, 0, 1},
+      {4294967295, 1, 65536},
+      {52222, 94399, 3},
+      {2654435769, 1, 9},
+      {2654435769, 1, 11},
+      // The top bits in both words, and h mod B in a 64-bit word.
+      hashspread::top_bits_hash(2654435769, 0, 4),
+      hashspread::top_bits_hash(2654435768, 7, 10),
+      hashspread::top_bits_hash(11400714819323198485U, 0, 10, 64),
+      hashspread::top_bits_hash(~std::uint64_t{0}, 3, 1, 64),
+      {11400714819323198485U, 1, 10, 64},
+      {11400714819323198484U, ~std::uint64_t{0}, 1000, 64}};
   for (const linear_hash& hash : hashes) {
     for (const std::uint64_t last : {1ULL, 2ULL, 63ULL, 64ULL, 1000ULL, 300001ULL}) {
       // The walk looks at every bucket after every draw: long walks for few buckets only.
