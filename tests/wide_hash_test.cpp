@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <random>
@@ -298,24 +299,39 @@ TEST(random_hashes, match_the_walk_at_random_n) {
 }
 
 // Far from the start: WIDE_HASH_TEST_FAR hashes (none in the suite) at n up to 2^34, each a walk
-// of seconds, for a long run by hand.
+// of seconds, for a long run by hand; WIDE_HASH_TEST_FAR_PART=i/m takes the i-th of m shares of
+// them, so that m processes share the run.
 TEST(random_hashes, match_the_walk_far_out_when_asked) {
-  const char* const asked = std::getenv("WIDE_HASH_TEST_FAR");  // NOLINT(concurrency-mt-unsafe)
-  const int far = asked != nullptr ? std::atoi(asked) : 0;      // NOLINT(cert-err34-c)
+  // NOLINTBEGIN(concurrency-mt-unsafe,cert-err34-c): read once, before any thread
+  const char* const asked = std::getenv("WIDE_HASH_TEST_FAR");
+  const int far = asked != nullptr ? std::atoi(asked) : 0;
+  const char* const part = std::getenv("WIDE_HASH_TEST_FAR_PART");
+  // NOLINTEND(concurrency-mt-unsafe,cert-err34-c)
   if (far == 0) {
     GTEST_SKIP() << "WIDE_HASH_TEST_FAR is not set";
   }
+  int share = 0;
+  int shares = 1;
+  if (part != nullptr) {
+    ASSERT_EQ(std::sscanf(part, "%d/%d", &share, &shares), 2) << "WIDE_HASH_TEST_FAR_PART=i/m";
+  }
   std::mt19937_64 random(34);
+  int checked = 0;
   for (int k = 0; k < far; ++k) {
-    linear_hash hash = random_hash(random, k);
+    const linear_hash hash = random_hash(random, k);
     const std::uint64_t n = random() % (hashspread::most_draws(hash) < (std::uint64_t{1} << 34)
                                             ? hashspread::most_draws(hash) + 1
                                             : std::uint64_t{1} << 34);
+    if (k % shares != share) {
+      continue;
+    }
     reference_walk walk(hash);
     walk.walk_to(n);
     ASSERT_EQ(hashspread::counts(hash, n), walk.tally())
         << testing::PrintToString(hash) << ", n = " << n;
+    ++checked;
   }
+  std::printf("checked %d hashes far out\n", checked);
 }
 
 }  // namespace
