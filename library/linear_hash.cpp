@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cheaper_way.h"
 #include "hashspread/walk.hpp"
 #include "wide_word.h"
 
@@ -365,9 +366,7 @@ std::vector<std::uint64_t> walked_counts(const linear_hash& hash, std::uint64_t 
 }
 
 std::vector<std::uint64_t> counts(const linear_hash& hash, std::uint64_t n) {
-  // The closed form joins a few hundred segments of B residues each; a walk costs a draw each.
-  constexpr std::uint64_t joins = 256;
-  return n <= joins * hash.buckets ? walked_counts(hash, n) : closed_form_counts(hash, n);
+  return n <= detail::most_walked(hash) ? walked_counts(hash, n) : closed_form_counts(hash, n);
 }
 
 std::uint64_t spread(const linear_hash& hash, std::uint64_t n) {
@@ -386,6 +385,64 @@ walk::walk(const linear_hash& hash) : hash_(hash) {
   top_bits_ = hash.map == bucket_map::top_bits && hash.buckets > 1;
   shift_ = hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
   counts_.assign(hash.buckets, 0);
+}
+
+namespace {
+
+// `draws` draws from `value` on, each counted in its bucket h mod B; the value after them. The
+// bucket moves by A mod B a draw, and by 2^w mod B less where the value wraps: no division.
+template <typename word_type>
+word_type walk_remainder(word_type value, word_type multiplier, std::uint64_t buckets,
+                         unsigned word, std::uint64_t draws, std::uint64_t* counts) {
+  const auto b = static_cast<std::uint32_t>(buckets);
+  const auto step = static_cast<std::uint32_t>(multiplier % buckets);
+  const auto wrap = static_cast<std::uint32_t>(power_of_two_mod(word, buckets));
+  const std::uint32_t step_on_wrap = step >= wrap ? step - wrap : step + b - wrap;
+  auto bucket = static_cast<std::uint32_t>(value % buckets);
+  for (std::uint64_t draw = 0; draw < draws; ++draw) {
+    ++counts[bucket];
+    const word_type next = value + multiplier;
+    bucket += next < value ? step_on_wrap : step;
+    bucket = bucket >= b ? bucket - b : bucket;
+    value = next;
+  }
+  return value;
+}
+
+// The same for the top bits, h >> shift.
+template <typename word_type>
+word_type walk_top_bits(word_type value, word_type multiplier, unsigned shift, std::uint64_t draws,
+                        std::uint64_t* counts) {
+  for (std::uint64_t draw = 0; draw < draws; ++draw) {
+    ++counts[value >> shift];
+    value += multiplier;
+  }
+  return value;
+}
+
+}  // namespace
+
+void walk::walk_to(std::uint64_t end) {
+  end = std::min(end, most_draws(hash_));
+  if (end <= draws_) {
+    return;
+  }
+  const std::uint64_t draws = end - draws_;
+  std::uint64_t* const each = counts_.data();
+  if (buckets_ == 1) {
+    each[0] += draws;
+    value_ = (value_ + multiplier_ * draws) & mask_;
+  } else if (hash_.word == 32) {
+    // The 32-bit word in 32-bit arithmetic, which wraps by itself.
+    const auto value = static_cast<std::uint32_t>(value_);
+    const auto multiplier = static_cast<std::uint32_t>(multiplier_);
+    value_ = top_bits_ ? walk_top_bits(value, multiplier, shift_, draws, each)
+                       : walk_remainder(value, multiplier, buckets_, 32, draws, each);
+  } else {
+    value_ = top_bits_ ? walk_top_bits(value_, multiplier_, shift_, draws, each)
+                       : walk_remainder(value_, multiplier_, buckets_, 64, draws, each);
+  }
+  draws_ = end;
 }
 
 walk::walk(const linear_hash& hash, std::uint64_t n) : walk(hash) {

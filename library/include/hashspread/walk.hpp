@@ -34,12 +34,9 @@ class walk {
     ++draws_;
     return bucket;
   }
-  // Makes the draws up to, not including, index `end` (at most most_draws(hash)).
-  void walk_to(std::uint64_t end) {
-    while (draws_ < end && can_draw()) {
-      draw();
-    }
-  }
+  // Makes the draws up to, not including, index `end` (at most most_draws(hash)): as many
+  // draw()s would, in a loop made for the hash's word and map.
+  void walk_to(std::uint64_t end);
 
  private:
   linear_hash hash_;
