@@ -91,6 +91,21 @@ crossing find_crossing(const linear_hash& hash, int runs) {
   return found;
 }
 
+// The last n that counts() walks to, by bisection (its rule grows with n).
+std::uint64_t last_walked(const linear_hash& hash) {
+  std::uint64_t low = 0;
+  std::uint64_t high = hashspread::period;
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low + 1) / 2;
+    if (hashspread::detail::walks(hash, middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
 struct multiplier {
   const char* name;
   std::uint64_t of_32;
@@ -105,8 +120,8 @@ int main(int argc, char** argv) {
                                     {"golden", 2654435769U, 11400714819323198485U}};
   const std::uint64_t remainders[] = {1, 2, 4, 10, 16, 100, 1000, 4096, 10000, 65536};
   const unsigned top_bits[] = {1, 2, 4, 7, 10, 13, 16};
-  std::printf("%4s %-10s %-8s %6s %16s %16s %10s %16s\n", "word", "map", "A", "B", "walk <= closed",
-              "closed from", "from / B", "counts() walks");
+  std::printf("%4s %-10s %-8s %6s %16s %16s %10s %18s\n", "word", "map", "A", "B", "walk <= closed",
+              "closed from", "from / B", "counts() walks to");
   for (const unsigned word : {32U, 64U}) {
     for (const bucket_map map : {bucket_map::remainder, bucket_map::top_bits}) {
       for (const multiplier& a : multipliers) {
@@ -121,13 +136,13 @@ int main(int argc, char** argv) {
         for (const std::uint64_t buckets : sizes) {
           const linear_hash hash{word == 32 ? a.of_32 : a.of_64, hash_addend, buckets, word, map};
           const crossing found = find_crossing(hash, runs);
-          std::printf("%4u %-10s %-8s %6llu %16llu %16llu %10.1f %16llu\n", word,
+          std::printf("%4u %-10s %-8s %6llu %16llu %16llu %10.1f %18llu\n", word,
                       map == bucket_map::remainder ? "remainder" : "top bits", a.name,
                       static_cast<unsigned long long>(buckets),
                       static_cast<unsigned long long>(found.last_walk_no_slower),
                       static_cast<unsigned long long>(found.closed_form_from),
                       static_cast<double>(found.closed_form_from) / static_cast<double>(buckets),
-                      static_cast<unsigned long long>(hashspread::detail::most_walked(hash)));
+                      static_cast<unsigned long long>(last_walked(hash)));
           std::fflush(stdout);
         }
       }
@@ -136,7 +151,7 @@ int main(int argc, char** argv) {
   std::printf(
       "(medians of %d timings each; addend 94399; n = 2^(j/4) rounded; walk <= closed: the last\n"
       " such n; closed from: the first n after which the closed form was always the faster;\n"
-      " counts() walks: up to that n)\n",
+      " counts() walks to: the last n the library walks to)\n",
       runs);
   return 0;
 }

@@ -366,7 +366,7 @@ std::vector<std::uint64_t> walked_counts(const linear_hash& hash, std::uint64_t 
 }
 
 std::vector<std::uint64_t> counts(const linear_hash& hash, std::uint64_t n) {
-  return n <= detail::most_walked(hash) ? walked_counts(hash, n) : closed_form_counts(hash, n);
+  return detail::walks(hash, n) ? walked_counts(hash, n) : closed_form_counts(hash, n);
 }
 
 std::uint64_t spread(const linear_hash& hash, std::uint64_t n) {
