@@ -2,14 +2,22 @@
 // 65536 buckets: its closed form at the last n of the period and over n drawn uniformly from 0 …
 // 2^32, beside the walk over the draws at that last n, and prints for each how many times faster
 // the closed form answers (medians).
+//
+// Then, for each word (32, 64) and map (h mod B with B = 10, 1000, 65536; the top K bits with K =
+// 4, 10, 16), with the program's multiplier and the golden one, the closed form, the walk and
+// counts() side by side: at n = 256·B, around the last n that counts() walks to, and at the
+// largest n (the closed form and counts() only: a walk there takes seconds, or centuries). Its
+// table gives counts() over the cheaper of the two at each n.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "cheaper_way.h"
 #include "hashspread.h"
 #include "hashspread/linear_hash.hpp"
 #include "median_keeper.h"
@@ -113,6 +121,141 @@ void print_ratios(const median_keeper& medians) {
       " draws one by one at the last n, with the program's multiplier and that many buckets)\n");
 }
 
+// The side-by-side benchmarks: one hash and its points of n.
+struct side_by_side {
+  std::string name;  // "32/mod/10/program"
+  hashspread::linear_hash hash;
+  std::vector<std::uint64_t> walked_n;  // where all three are timed
+  std::uint64_t largest_n;              // the closed form and counts() alone
+};
+
+// The last n that counts() walks to, by bisection (its rule grows with n).
+std::uint64_t last_walked(const hashspread::linear_hash& hash) {
+  std::uint64_t low = 0;
+  std::uint64_t high = hashspread::period;
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low + 1) / 2;
+    if (hashspread::detail::walks(hash, middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
+std::vector<side_by_side> side_by_side_hashes() {
+  struct multiplier {
+    const char* name;
+    std::uint64_t of_32;
+    std::uint64_t of_64;
+  };
+  const multiplier multipliers[] = {{"program", program_multiplier, program_multiplier},
+                                    {"golden", golden_multiplier, 11400714819323198485U}};
+  std::vector<side_by_side> hashes;
+  for (const unsigned word : {32U, 64U}) {
+    for (const hashspread::bucket_map map :
+         {hashspread::bucket_map::remainder, hashspread::bucket_map::top_bits}) {
+      const bool remainder = map == hashspread::bucket_map::remainder;
+      for (const std::uint64_t size : remainder ? std::vector<std::uint64_t>{10, 1000, 65536}
+                                                : std::vector<std::uint64_t>{4, 10, 16}) {
+        for (const multiplier& a : multipliers) {
+          side_by_side one;
+          one.hash = {word == 32 ? a.of_32 : a.of_64, hash_addend,
+                      remainder ? size : std::uint64_t{1} << size, word, map};
+          one.name = std::to_string(word) + (remainder ? "/mod/" : "/top/") + std::to_string(size) +
+                     "/" + a.name;
+          const std::uint64_t last = last_walked(one.hash);
+          one.walked_n = {last / 2, last, last + 1, 2 * last, 256 * one.hash.buckets};
+          std::sort(one.walked_n.begin(), one.walked_n.end());
+          one.walked_n.erase(std::unique(one.walked_n.begin(), one.walked_n.end()),
+                             one.walked_n.end());
+          one.largest_n = word == 32 ? hashspread::period - 1 : ~std::uint64_t{0};
+          hashes.push_back(one);
+        }
+      }
+    }
+  }
+  return hashes;
+}
+
+// What a run of these benchmarks is named: "walked_counts/32/mod/10/program/2560".
+std::string benchmark_name(const char* way, const side_by_side& one, std::uint64_t n) {
+  return std::string(way) + "/" + one.name + "/" + std::to_string(n);
+}
+
+using tally_function = std::vector<std::uint64_t> (*)(const hashspread::linear_hash&,
+                                                      std::uint64_t);
+
+void register_tally(const char* way, tally_function tally, const side_by_side& one,
+                    std::uint64_t n) {
+  const hashspread::linear_hash hash = one.hash;
+  benchmark::RegisterBenchmark(benchmark_name(way, one, n).c_str(),
+                               [hash, n, tally](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   std::vector<std::uint64_t> counts = tally(hash, n);
+                                   benchmark::DoNotOptimize(counts);
+                                 }
+                               })
+      ->Unit(benchmark::kMicrosecond)
+      ->MinTime(0.05)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+
+void register_side_by_side(const std::vector<side_by_side>& hashes) {
+  for (const side_by_side& one : hashes) {
+    for (const std::uint64_t n : one.walked_n) {
+      register_tally("walked_counts", hashspread::walked_counts, one, n);
+      register_tally("closed_form_counts", hashspread::closed_form_counts, one, n);
+      register_tally("counts", hashspread::counts, one, n);
+    }
+    register_tally("closed_form_counts", hashspread::closed_form_counts, one, one.largest_n);
+    register_tally("counts", hashspread::counts, one, one.largest_n);
+  }
+}
+
+void print_side_by_side(const median_keeper& medians, const std::vector<side_by_side>& hashes) {
+  std::printf("\n%-22s %20s %6s %12s %12s %12s %9s\n", "word/map/B or K/A", "n", "way", "walk (us)",
+              "closed (us)", "counts (us)", "/ cheaper");
+  double worst = 0;
+  for (const side_by_side& one : hashes) {
+    std::vector<std::uint64_t> all_n = one.walked_n;
+    all_n.push_back(one.largest_n);
+    for (const std::uint64_t n : all_n) {
+      const double walk = medians.median(benchmark_name("walked_counts", one, n), "");
+      const double closed = medians.median(benchmark_name("closed_form_counts", one, n), "");
+      const double tally = medians.median(benchmark_name("counts", one, n), "");
+      if (closed == 0 || tally == 0) {
+        continue;
+      }
+      std::printf("%-22s %20llu %6s", one.name.c_str(), static_cast<unsigned long long>(n),
+                  hashspread::detail::walks(one.hash, n) ? "walk" : "closed");
+      if (walk == 0) {
+        std::printf(" %12s %12.3f %12.3f %9s\n", "-", closed * 1e6, tally * 1e6, "-");
+        continue;
+      }
+      const double ratio = tally / std::min(walk, closed);
+      worst = std::max(worst, ratio);
+      std::printf(" %12.3f %12.3f %12.3f %9.2f\n", walk * 1e6, closed * 1e6, tally * 1e6, ratio);
+    }
+  }
+  std::printf(
+      "(medians of 5; addend 94399; A: the program's 52223 or the golden 2654435769 (32 bits),\n"
+      " 11400714819323198485 (64); n: half of, at and past the last n counts() walks to, twice "
+      "it,\n"
+      " 256 B, and the largest; way: the one counts() takes; / cheaper: counts() over the cheaper\n"
+      " of the walk and the closed form at that n, at most %.2f here)\n",
+      worst);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return run_benchmarks(argc, argv, print_ratios); }
+int main(int argc, char** argv) {
+  const std::vector<side_by_side> hashes = side_by_side_hashes();
+  register_side_by_side(hashes);
+  return run_benchmarks(argc, argv, [&hashes](const median_keeper& medians) {
+    print_ratios(medians);
+    print_side_by_side(medians, hashes);
+  });
+}
