@@ -241,10 +241,14 @@ void add_path(std::uint64_t buckets, wide p, wide q, wide r, std::uint64_t draws
   }
 }
 
-// 2^bits, for bits up to 64 (in a type that holds 2^64 there).
+// 2^bits, for bits up to 64 in a 128-bit `wide`, up to 32 in a 64-bit one (a 32-bit word's).
 template <typename wide>
 wide power_of_two(unsigned bits) {
-  return bits < 64 ? wide{std::uint64_t{1} << bits} : wide{~std::uint64_t{0}} + wide{1};
+  if constexpr (std::is_same_v<wide, std::uint64_t>) {
+    return std::uint64_t{1} << (bits & 63);
+  } else {
+    return bits < 64 ? wide{std::uint64_t{1} << bits} : wide{~std::uint64_t{0}} + wide{1};
+  }
 }
 
 // 2^bits mod m, for bits up to 64.

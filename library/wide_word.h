@@ -89,6 +89,7 @@ class portable_uint128 {
     const std::uint64_t rest_high = rest >> 32;
     const std::uint64_t rest_low = rest & (base - 1);
 
+    // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): normalised, so >= 2^31
     std::uint64_t quotient_high = top / divisor_high;
     std::uint64_t guess_rest = top - quotient_high * divisor_high;
     while (quotient_high >= base || quotient_high * divisor_low > base * guess_rest + rest_high) {

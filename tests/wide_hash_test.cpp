@@ -313,7 +313,11 @@ TEST(random_hashes, match_the_walk_far_out_when_asked) {
   int share = 0;
   int shares = 1;
   if (part != nullptr) {
-    ASSERT_EQ(std::sscanf(part, "%d/%d", &share, &shares), 2) << "WIDE_HASH_TEST_FAR_PART=i/m";
+    char* end = nullptr;
+    share = static_cast<int>(std::strtol(part, &end, 10));
+    ASSERT_EQ(*end, '/') << "WIDE_HASH_TEST_FAR_PART=i/m";
+    shares = static_cast<int>(std::strtol(end + 1, &end, 10));
+    ASSERT_TRUE(*end == '\0' && share >= 0 && share < shares) << "WIDE_HASH_TEST_FAR_PART=i/m";
   }
   std::mt19937_64 random(34);
   int checked = 0;
