@@ -1,6 +1,6 @@
 // What the tools read from their command line: the hash options (--multiplier, --addend,
-// --buckets), --help and --version, by getopt_long, and the whole-number operands after them;
-// each refusal with a message that names what it refuses, and the usage.
+// --buckets or --top-bits, --word), --help and --version, by getopt_long, and the whole-number
+// operands after them; each refusal with a message that names what it refuses, and the usage.
 #pragma once
 
 #include <getopt.h>
@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "output.h"
 #include "program_hash.h"
@@ -23,16 +25,34 @@
 #error "HASHSPREAD_VERSION names the version --version prints"
 #endif
 
-// A whole decimal number and nothing else; nullopt for anything that is not one. A number
-// beyond 64 bits saturates, so that callers refuse it as too large, like any other.
-inline std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
+// A whole decimal number and nothing else, and whether it is beyond 64 bits (then `value` is
+// 2^64 - 1): nullopt for anything that is not one.
+struct whole_number {
   std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  bool beyond_64_bits = false;
+
+  // Whether the number, as written, is from `smallest` to `largest`.
+  bool within(std::uint64_t smallest, std::uint64_t largest) const {
+    return !beyond_64_bits && value >= smallest && value <= largest;
+  }
+};
+inline std::optional<whole_number> read_whole_number(std::string_view text) {
+  whole_number number;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number.value);
   if (error == std::errc::invalid_argument || end != text.data() + text.size()) {
     return std::nullopt;
   }
-  return error == std::errc::result_out_of_range ? std::numeric_limits<std::uint64_t>::max()
-                                                 : value;
+  if (error == std::errc::result_out_of_range) {
+    number = {.value = std::numeric_limits<std::uint64_t>::max(), .beyond_64_bits = true};
+  }
+  return number;
+}
+
+// The same number, saturated: callers that bound it below 2^64 - 1 refuse one beyond 64 bits as
+// too large, like any other.
+inline std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
+  const std::optional<whole_number> number = read_whole_number(text);
+  return number ? std::optional<std::uint64_t>(number->value) : std::nullopt;
 }
 
 // "program: message argument", then the usage, on standard error; the status 2 to return.
@@ -61,7 +81,7 @@ inline int print_version(const char* program) {
 // refused.
 struct command_line {
   hashspread::linear_hash hash = program_hash;
-  bool chosen = false;  // any of the hash options given
+  bool chosen = false;  // any of the hash options given, --word and --top-bits among them
   std::span<char* const> operands;
   std::optional<int> status;
 };
@@ -71,19 +91,24 @@ namespace command_line_detail {
 constexpr int multiplier_option = 'A';
 constexpr int addend_option = 'C';
 constexpr int buckets_option = 'B';
+constexpr int word_option = 'W';
+constexpr int top_bits_option = 'K';
 constexpr int help_option = 'h';
 constexpr int version_option = 'V';
 
 // The hash options first, so that a tool without them takes the table from the help option on.
-inline constexpr std::array<option, 6> long_options = {{
+// No two names start alike, so each is known by its first letter.
+inline constexpr std::array<option, 8> long_options = {{
     {"multiplier", required_argument, nullptr, multiplier_option},
     {"addend", required_argument, nullptr, addend_option},
     {"buckets", required_argument, nullptr, buckets_option},
+    {"word", required_argument, nullptr, word_option},
+    {"top-bits", required_argument, nullptr, top_bits_option},
     {"help", no_argument, nullptr, help_option},
     {"version", no_argument, nullptr, version_option},
     {nullptr, 0, nullptr, 0},
 }};
-inline constexpr std::size_t first_general_option = 3;
+inline constexpr std::size_t first_general_option = 5;
 
 inline std::string option_name(int value) {
   for (const option& each : long_options) {
@@ -124,28 +149,54 @@ inline bool is_negative_number(std::string_view argument) {
   return argument.size() > 1 && argument[0] == '-' && argument[1] >= '0' && argument[1] <= '9';
 }
 
+// The largest multiplier or addend of a word, and its refusal.
+inline std::uint64_t largest_value(unsigned word) {
+  return word == 64 ? std::numeric_limits<std::uint64_t>::max() : hashspread::period - 1;
+}
+inline std::string value_refusal(const std::string& name, unsigned word) {
+  return name + (word == 64 ? " is not from 0 to 18446744073709551615: "
+                            : " is not from 0 to 4294967295: ");
+}
+
 }  // namespace command_line_detail
 
 // Options come first, and the first argument that is none ends them, as POSIX has it; a long
 // option may be abbreviated to any prefix that names it alone (--mult), as getopt_long takes it.
 // -h, --help and --version stand alone. `takes_hash`: whether the tool has the hash options.
+// Of several refusals, the first in the order of the arguments is told.
 inline command_line read_command_line(int argc, char** argv, const char* program, const char* usage,
                                       bool takes_hash = true) {
   namespace detail = command_line_detail;
   command_line line;
-  const auto refuse = [&](std::string_view message, std::string_view argument = "") {
-    line.status = refuse_with_usage(program, usage, message, argument);
-    return line;
-  };
   const option* const table =
       detail::long_options.data() + (takes_hash ? 0 : detail::first_general_option);
-  bool seen_multiplier = false;
-  bool seen_addend = false;
-  bool seen_buckets = false;
+  // The range of a multiplier or an addend is that of the word, which may come after it: each is
+  // kept with where it stood and judged once every option is read.
+  struct value_given {
+    int option;
+    std::string name;
+    std::string text;
+    whole_number number;
+    int position;
+  };
+  std::vector<value_given> values;
+  std::optional<std::string> refusal;  // the first refusal that does not hang on the word
+  int refusal_position = 0;
+  int position = 0;
+  const auto refuse = [&](std::string message) {
+    if (!refusal) {
+      refusal = std::move(message);
+      refusal_position = position;
+    }
+  };
+  std::string seen;  // the options read, each once
+  unsigned word = 32;
+  std::optional<unsigned> top_bits;
+  std::optional<std::uint64_t> buckets;
   opterr = 0;  // the tool's own message, with its usage
   optind = 1;
   // getopt_long keeps its place in globals: the tools read their options before any thread.
-  for (;;) {
+  for (;; ++position) {
     if (optind < argc && detail::is_negative_number(argv[optind])) {
       break;
     }
@@ -158,43 +209,80 @@ inline command_line read_command_line(int argc, char** argv, const char* program
     const std::string_view argument = argv[at];
     if (chosen == detail::help_option || chosen == detail::version_option) {
       // Alone: the only argument, taken whole (not -hx, -hh, or with an operand).
-      if (argc != 2 || optind != 2) {
-        return refuse(detail::option_name(chosen) + " stands alone, without other arguments");
+      if (position != 0 || argc != 2 || optind != 2) {
+        refuse(detail::option_name(chosen) + " stands alone, without other arguments");
+        continue;
       }
       line.status =
           chosen == detail::help_option ? print_usage(program, usage) : print_version(program);
       return line;
     }
     if (chosen == ':' || chosen == '?') {
-      if (argument.starts_with("--")) {
-        return refuse(detail::long_option_refusal(argument, table));
-      }
-      return refuse("unknown option: -", std::string(1, static_cast<char>(optopt)));
+      refuse(argument.starts_with("--")
+                 ? detail::long_option_refusal(argument, table)
+                 : "unknown option: -" + std::string(1, static_cast<char>(optopt)));
+      continue;
     }
     const std::string name = detail::option_name(chosen);
-    bool& seen = chosen == detail::multiplier_option ? seen_multiplier
-                 : chosen == detail::addend_option   ? seen_addend
-                                                     : seen_buckets;
-    if (seen) {
-      return refuse("an option given twice: ", name);
+    if (seen.find(static_cast<char>(chosen)) != std::string::npos) {
+      refuse("an option given twice: " + name);
+      continue;
     }
-    seen = true;
-    const std::optional<std::uint64_t> value = parse_whole_number(optarg);
-    if (!value) {
-      return refuse(name + " is not a whole number: ", optarg);
-    }
-    const bool buckets = chosen == detail::buckets_option;
-    const std::uint64_t smallest = buckets ? 1 : 0;
-    const std::uint64_t largest = buckets ? hashspread::most_buckets : hashspread::period - 1;
-    if (*value < smallest || *value > largest) {
-      return refuse(
-          name + (buckets ? " is not from 1 to 65536: " : " is not from 0 to 4294967295: "),
-          optarg);
-    }
-    (chosen == detail::multiplier_option ? line.hash.multiplier
-     : chosen == detail::addend_option   ? line.hash.addend
-                                         : line.hash.buckets) = *value;
+    seen += static_cast<char>(chosen);
     line.chosen = true;
+    const std::optional<whole_number> value = read_whole_number(optarg);
+    if (chosen == detail::word_option) {
+      if (value && value->within(64, 64)) {
+        word = 64;
+      } else if (!value || !value->within(32, 32)) {
+        refuse(name + " is not 32 or 64: " + optarg);
+      }
+      continue;
+    }
+    if (!value) {
+      refuse(name + " is not a whole number: " + optarg);
+      continue;
+    }
+    if (chosen == detail::multiplier_option || chosen == detail::addend_option) {
+      values.push_back({chosen, name, optarg, *value, position});
+      continue;
+    }
+    if (buckets || top_bits) {
+      refuse("--buckets and --top-bits exclude each other");
+      continue;
+    }
+    if (chosen == detail::buckets_option) {
+      if (!value->within(1, hashspread::most_buckets)) {
+        refuse(name + " is not from 1 to 65536: " + optarg);
+      }
+      buckets = value->value;
+    } else {
+      if (!value->within(0, hashspread::most_top_bits)) {
+        refuse(name + " is not from 0 to 16: " + optarg);
+      }
+      top_bits = static_cast<unsigned>(value->value);
+    }
+  }
+  for (const value_given& each : values) {
+    if (!each.number.within(0, detail::largest_value(word)) &&
+        (!refusal || each.position < refusal_position)) {
+      refusal = detail::value_refusal(each.name, word) + each.text;
+      refusal_position = each.position;
+    }
+  }
+  if (refusal) {
+    line.status = refuse_with_usage(program, usage, *refusal);
+    return line;
+  }
+  line.hash.word = word;
+  for (const value_given& each : values) {
+    (each.option == detail::multiplier_option ? line.hash.multiplier : line.hash.addend) =
+        each.number.value;
+  }
+  if (top_bits) {
+    line.hash = hashspread::top_bits_hash(line.hash.multiplier, line.hash.addend, *top_bits, word);
+  } else if (buckets) {
+    line.hash.buckets = *buckets;
   }
   line.operands = std::span<char* const>(argv + optind, argv + argc);
   return line;
@@ -222,21 +310,22 @@ inline range_arguments read_range_arguments(std::span<char* const> operands, con
   if (operands.size() != 2) {
     return refuse("expected no arguments or two, FIRST and LAST");
   }
-  const std::optional<std::uint64_t> low = parse_whole_number(operands[0]);
-  const std::optional<std::uint64_t> high = parse_whole_number(operands[1]);
+  const std::optional<whole_number> low = read_whole_number(operands[0]);
+  const std::optional<whole_number> high = read_whole_number(operands[1]);
   if (!low) {
     return refuse("FIRST is not a whole number: ", operands[0]);
   }
   if (!high) {
     return refuse("LAST is not a whole number: ", operands[1]);
   }
-  if (*high > largest) {
+  if (!high->within(0, largest)) {
     return refuse("LAST is above " + std::to_string(largest) + ": ", operands[1]);
   }
-  if (*low > *high) {
+  // LAST is at most 2^64 - 1 here, so a FIRST beyond 64 bits is above it too.
+  if (low->beyond_64_bits || low->value > high->value) {
     return refuse("FIRST is above LAST");
   }
-  range.first = *low;
-  range.last = *high;
+  range.first = low->value;
+  range.last = high->value;
   return range;
 }

@@ -45,7 +45,8 @@ void check_parts(work_type& work) {
   std::uint64_t unreported = 0;
   for (std::uint64_t part; (part = work.next_part.fetch_add(1)) < work.parts.count;) {
     const auto [low, high] = work.parts.part(part);
-    for (std::uint64_t n = low; n <= high; ++n) {
+    // Up to `high` included, which may be 2^64 - 1: the loop ends on it, not past it.
+    for (std::uint64_t n = low;; ++n) {
       walk.walk_to(n);
       if (!work.matches(n, walk)) {
         ++mismatches;
@@ -56,6 +57,9 @@ void check_parts(work_type& work) {
       if (++unreported == progress_step) {
         work.checked += unreported;
         unreported = 0;
+      }
+      if (n == high) {
+        break;
       }
     }
   }
@@ -128,7 +132,11 @@ exhaustive_result check_every_n_of(const hashspread::linear_hash& hash, std::uin
                                    linear_tally_under_test tally_to_check,
                                    const std::function<void(std::uint64_t)>& progress,
                                    std::chrono::milliseconds progress_interval) {
-  hashspread::walk start(hash);
+  // From draw 0 while that walk is a matter of minutes; past 2^32 draws (a 64-bit word) it would
+  // take years, so the walk starts at `first` from the closed form's counts there: each of its
+  // steps on is checked, not the counts at `first` themselves.
+  hashspread::walk start =
+      first <= hashspread::period ? hashspread::walk(hash) : hashspread::walk(hash, first);
   start.walk_to(first);
   const auto matches = [&hash, tally_to_check](std::uint64_t n, const hashspread::walk& walk) {
     return tally_to_check(hash, n) == walk.counts();

@@ -1,7 +1,9 @@
-// hashspread-check [--multiplier A] [--addend C] [--buckets B] [FIRST LAST]: compares a tally
-// with the draw-by-draw reference at every n from FIRST to LAST, on every usable core: without
-// options the program's tally (default 0 … 2^31, every distinct tally there is), with any of
-// them, or past 2^31, the closed form of that linear hash (default 0 … 2^32, the period).
+// hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]
+// [FIRST LAST]: compares a tally with the draw-by-draw reference at every n from FIRST to LAST,
+// on every usable core: without options the program's tally (default 0 … 2^31, every distinct
+// tally there is), with any of them, or past 2^31, the closed form of that linear hash (default
+// 0 … 2^32, the period; for W = 64 LAST up to 2^64 − 1, the reference started past 2^32 from
+// the closed form's counts at FIRST).
 // Status 0 when all matched and the result line was written, 1 when any differed or standard
 // output cannot be written, 2 for an option or argument it cannot use.
 #include <unistd.h>
@@ -23,13 +25,20 @@ namespace {
 constexpr const char* program = "hashspread-check";
 constexpr const char* usage =
     "usage: hashspread-check [--multiplier A] [--addend C] [--buckets B] [FIRST LAST]\n"
+    "       hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "K]\n"
+    "                        [FIRST LAST]\n"
     "       hashspread-check --help | --version\n"
     "Compares the tally with the draw-by-draw reference at every n from FIRST to LAST\n"
     "inclusive, whole numbers with 0 <= FIRST <= LAST. Without options, the program's tally,\n"
     "LAST <= 2147483648 (default: 0 2147483648); with any of them, or a LAST past 2147483648,\n"
-    "the closed form of h(i) = (A*i + C) mod 2^32 with the bucket h mod B, LAST <= 4294967296\n"
-    "(default: 0 4294967296). A and C are from 0 to 4294967295, B from 1 to 65536 (default:\n"
-    "the program's hash, A = 52223, C = 94399, B = 10). Long options may be abbreviated.\n"
+    "the closed form of h(i) = (A*i + C) mod 2^W with the bucket h mod B or, with --top-bits,\n"
+    "the top K bits h >> (W - K), LAST <= 4294967296, for W = 64 LAST <= 18446744073709551615\n"
+    "(default: 0 4294967296). Past FIRST = 4294967296 the reference starts at FIRST from the\n"
+    "closed form's counts there. W is 32 or 64 (default 32); A and C are from 0 to 4294967295\n"
+    "(for W = 64, to 18446744073709551615); B from 1 to 65536, or K from 0 to 16 for 2^K\n"
+    "buckets (default: the program's hash, A = 52223, C = 94399, B = 10). Long options may be\n"
+    "abbreviated.\n"
     "Status: 0 when every tally matched, 1 when one differed or standard output cannot be\n"
     "written, 2 for an option or argument it cannot use.\n";
 
@@ -40,9 +49,9 @@ int main(int argc, char** argv) {
   if (line.status) {
     return *line.status;
   }
-  const range_arguments range =
-      read_range_arguments(line.operands, program, usage,
-                           line.chosen ? hashspread::period : whole_domain, hashspread::period);
+  const range_arguments range = read_range_arguments(
+      line.operands, program, usage, line.chosen ? hashspread::period : whole_domain,
+      hashspread::most_draws(line.hash));
   if (range.status) {
     return *range.status;
   }

@@ -1,7 +1,8 @@
-// hashspread-counts [--multiplier A] [--addend C] [--buckets B]: for each whole number n on
-// standard input (0 … 2^32, one a line), prints n and how many of the draws 0 … n−1 of the hash
-// h(i) = (A·i + C) mod 2^32 land in each bucket h mod B, apart by tabs; the program's hash
-// unless the options name another. Status 0 when every line was answered, 2 at a line that is
+// hashspread-counts [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]: for
+// each whole number n on standard input (0 … 2^32, for W = 64 0 … 2^64 − 1, one a line), prints
+// n and how many of the draws 0 … n−1 of the hash h(i) = (A·i + C) mod 2^W land in each bucket,
+// h mod B or the top K bits h >> (W − K), apart by tabs; the program's hash unless the options
+// name another. Status 0 when every line was answered, 2 at a line that is
 // not one such number (nothing is printed for it or after it) or for an option or argument it
 // cannot use, 1 when standard input cannot be read or standard output written.
 #include <cinttypes>
@@ -16,11 +17,17 @@ namespace {
 constexpr const char* program = "hashspread-counts";
 constexpr const char* usage =
     "usage: hashspread-counts [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n"
+    "       hashspread-counts [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "K]\n"
+    "                         < NUMBERS\n"
     "       hashspread-counts --help | --version\n"
-    "For each line of standard input, a whole number n from 0 to 4294967296, prints n and how\n"
-    "many of the draws 0 ... n-1 of h(i) = (A*i + C) mod 2^32 land in each bucket h mod B,\n"
-    "apart by tabs. A and C are from 0 to 4294967295, B from 1 to 65536 (default: the\n"
-    "program's hash, A = 52223, C = 94399, B = 10). Long options may be abbreviated.\n"
+    "For each line of standard input, a whole number n from 0 to 4294967296 (for W = 64, to\n"
+    "18446744073709551615), prints n and how many of the draws 0 ... n-1 of\n"
+    "h(i) = (A*i + C) mod 2^W land in each bucket, h mod B or, with --top-bits, the top K bits\n"
+    "h >> (W - K), apart by tabs. W is 32 or 64 (default 32); A and C are from 0 to 4294967295\n"
+    "(for W = 64, to 18446744073709551615); B from 1 to 65536, or K from 0 to 16 for 2^K\n"
+    "buckets (default: the program's hash, A = 52223, C = 94399, B = 10). Long options may be\n"
+    "abbreviated.\n"
     "Status: 0 when every line was answered, 1 when standard input cannot be read or standard\n"
     "output written, 2 at a line that is not such a number or for an option or argument it\n"
     "cannot use.\n";

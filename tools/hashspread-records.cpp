@@ -1,9 +1,9 @@
-// hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]: makes the draws
-// 0 … LAST−1 of the program's hash, or of the linear hash the options name (default
-// LAST = 2147483648, the program's whole domain; for another hash 2^32, the period) and prints a
-// row each time the spread, the fullest bucket's count minus the emptiest's after the first n
-// draws, reaches a new maximum: that n and the spread, apart by a tab, under a header naming the
-// two columns. On one core, and below 2^28 draws, every draw in turn from draw 0, so that the
+// hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K] [LAST]:
+// makes the draws 0 … LAST−1 (LAST up to 2^32, for W = 64 up to 2^64 − 1) of the program's hash,
+// or of the linear hash the options name (default LAST = 2147483648, the program's whole domain;
+// for another hash 2^32, the period) and prints a row each time the spread, the fullest bucket's
+// count minus the emptiest's after the first n draws, reaches a new maximum: that n and the
+// spread, apart by a tab, under a header naming the two columns. On one core, and below 2^28 draws, every draw in turn from draw 0, so that the
 // table stands on its own; a longer walk goes on every usable core, each part walked from the
 // closed form's counts at its start. Progress and the time left go to standard error when it is
 // a terminal. Status 0 when the whole table was written, 2 for an option or argument it cannot
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "command_line.h"
@@ -29,13 +30,18 @@ namespace {
 constexpr const char* program = "hashspread-records";
 constexpr const char* usage =
     "usage: hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]\n"
+    "       hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "K]\n"
+    "                          [LAST]\n"
     "       hashspread-records --help | --version\n"
-    "Makes the draws 0 ... LAST-1 of h(i) = (A*i + C) mod 2^32 with the bucket h mod B and\n"
-    "prints each n at which the spread (the fullest bucket's count minus the emptiest's)\n"
-    "reaches a new maximum, with that spread. LAST is a whole number from 1 to 4294967296\n"
-    "(default: 2147483648 for the program's hash, 4294967296 for another). A and C are from 0\n"
-    "to 4294967295, B from 1 to 65536 (default: the program's hash, A = 52223, C = 94399,\n"
-    "B = 10). Long options may be abbreviated.\n"
+    "Makes the draws 0 ... LAST-1 of h(i) = (A*i + C) mod 2^W with the bucket h mod B or, with\n"
+    "--top-bits, the top K bits h >> (W - K), and prints each n at which the spread (the\n"
+    "fullest bucket's count minus the emptiest's) reaches a new maximum, with that spread.\n"
+    "LAST is a whole number from 1 to 4294967296, for W = 64 to 18446744073709551615\n"
+    "(default: 2147483648 for the program's hash, 4294967296 for another). W is 32 or 64\n"
+    "(default 32); A and C are from 0 to 4294967295 (for W = 64, to 18446744073709551615); B\n"
+    "from 1 to 65536, or K from 0 to 16 for 2^K buckets (default: the program's hash,\n"
+    "A = 52223, C = 94399, B = 10). Long options may be abbreviated.\n"
     "Status: 0 when the table was written, 1 when standard output cannot be written,\n"
     "2 for an option or argument it cannot use.\n";
 
@@ -59,14 +65,15 @@ int main(int argc, char** argv) {
   std::uint64_t last = line.chosen ? hashspread::period : whole_domain;
   if (line.operands.size() == 1) {
     const std::string_view argument = line.operands[0];
-    const std::optional<std::uint64_t> parsed = parse_whole_number(argument);
+    const std::optional<whole_number> parsed = read_whole_number(argument);
     if (!parsed) {
       return refuse("LAST is not a whole number: ", argument);
     }
-    if (*parsed == 0 || *parsed > hashspread::period) {
-      return refuse("LAST is not from 1 to 4294967296: ", argument);
+    const std::uint64_t largest = hashspread::most_draws(line.hash);
+    if (!parsed->within(1, largest)) {
+      return refuse("LAST is not from 1 to " + std::to_string(largest) + ": ", argument);
     }
-    last = *parsed;
+    last = parsed->value;
   }
 
   const bool on_terminal = ::isatty(STDERR_FILENO) != 0;

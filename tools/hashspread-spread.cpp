@@ -1,8 +1,9 @@
-// hashspread-spread [--multiplier A] [--addend C] [--buckets B]: for each whole number n on
-// standard input (0 … 2^32, one a line), prints n and the spread of the counts after the first n
-// draws (the fullest bucket's count minus the emptiest's), apart by a tab, from the closed-form
-// tally of h(i) = (A·i + C) mod 2^32 with the bucket h mod B; the program's hash unless the
-// options name another. Status 0 when every line was answered, 2 at a line that is not one such
+// hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]: for
+// each whole number n on standard input (0 … 2^32, for W = 64 0 … 2^64 − 1, one a line), prints
+// n and the spread of the counts after the first n draws (the fullest bucket's count minus the
+// emptiest's), apart by a tab, from the closed-form tally of h(i) = (A·i + C) mod 2^W with the
+// bucket h mod B or the top K bits h >> (W − K); the program's hash unless the options name
+// another. Status 0 when every line was answered, 2 at a line that is not one such
 // number (nothing is printed for it or after it) or for an option or argument it cannot use, 1
 // when standard input cannot be read or standard output written.
 #include <cinttypes>
@@ -17,11 +18,16 @@ namespace {
 constexpr const char* program = "hashspread-spread";
 constexpr const char* usage =
     "usage: hashspread-spread [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n"
+    "       hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "K]\n"
+    "                         < NUMBERS\n"
     "       hashspread-spread --help | --version\n"
-    "For each line of standard input, a whole number n from 0 to 4294967296, prints n and the\n"
-    "spread after the first n draws (the fullest bucket's count minus the emptiest's) of\n"
-    "h(i) = (A*i + C) mod 2^32 with the bucket h mod B. A and C are from 0 to 4294967295, B\n"
-    "from 1 to 65536 (default: the program's hash, A = 52223, C = 94399, B = 10). Long\n"
+    "For each line of standard input, a whole number n from 0 to 4294967296 (for W = 64, to\n"
+    "18446744073709551615), prints n and the spread after the first n draws (the fullest\n"
+    "bucket's count minus the emptiest's) of h(i) = (A*i + C) mod 2^W with the bucket h mod B\n"
+    "or, with --top-bits, the top K bits h >> (W - K). W is 32 or 64 (default 32); A and C are\n"
+    "from 0 to 4294967295 (for W = 64, to 18446744073709551615); B from 1 to 65536, or K from\n"
+    "0 to 16 for 2^K buckets (default: the program's hash, A = 52223, C = 94399, B = 10). Long\n"
     "options may be abbreviated.\n"
     "Status: 0 when every line was answered, 1 when standard input cannot be read or standard\n"
     "output written, 2 at a line that is not such a number or for an option or argument it\n"

@@ -26,22 +26,27 @@ inline std::optional<std::uint64_t> read_line_number(std::FILE* in, std::uint64_
       valid = false;
     } else if (valid) {
       has_digit = true;
-      value = value * 10 + static_cast<std::uint64_t>(c - '0');
-      valid = value <= largest;  // past it, the digits are only consumed
+      // Compared before it is made, so that a bound of 2^64 - 1 cannot wrap; past the bound,
+      // the digits are only consumed.
+      const auto digit = static_cast<std::uint64_t>(c - '0');
+      valid = digit <= largest && value <= (largest - digit) / 10;
+      if (valid) {
+        value = value * 10 + digit;
+      }
     }
   }
   return valid && has_digit ? std::optional<std::uint64_t>(value) : std::nullopt;
 }
 
-// Reads one whole number n from 0 to 2^32 a line from standard input and hands each to `answer`,
-// which prints its answer: status 0 at the end of input once everything was written, 2 at a
-// line that is no such number (nothing is printed for it or after it), 1 where standard input
-// cannot be read or standard output written, at the first write that fails.
+// Reads one whole number n from 0 to `largest` a line from standard input and hands each to
+// `answer`, which prints its answer: status 0 at the end of input once everything was written, 2
+// at a line that is no such number (nothing is printed for it or after it), 1 where standard
+// input cannot be read or standard output written, at the first write that fails.
 template <typename answer_type>
-int answer_each_line(const char* program, const answer_type& answer) {
+int answer_each_line(const char* program, std::uint64_t largest, const answer_type& answer) {
   for (std::uint64_t line = 1;; ++line) {
     bool ended = false;
-    const std::optional<std::uint64_t> n = read_line_number(stdin, hashspread::period, ended);
+    const std::optional<std::uint64_t> n = read_line_number(stdin, largest, ended);
     if (std::ferror(stdin) != 0) {
       static_cast<void>(std::fprintf(stderr, "%s: cannot read standard input\n", program));
       return 1;
@@ -51,8 +56,8 @@ int answer_each_line(const char* program, const answer_type& answer) {
     }
     if (!n) {
       static_cast<void>(
-          std::fprintf(stderr, "%s: line %" PRIu64 " is not a whole number from 0 to 4294967296\n",
-                       program, line));
+          std::fprintf(stderr, "%s: line %" PRIu64 " is not a whole number from 0 to %" PRIu64 "\n",
+                       program, line, largest));
       return status_after_output(program, 2);
     }
     answer(*n);
@@ -74,5 +79,6 @@ int answer_lines_for_hash(int argc, char** argv, const char* program, const char
   if (!line.operands.empty()) {
     return refuse_with_usage(program, usage, "expected no arguments, but got ", line.operands[0]);
   }
-  return answer_each_line(program, [&](std::uint64_t n) { answer(line.hash, n); });
+  return answer_each_line(program, hashspread::most_draws(line.hash),
+                          [&](std::uint64_t n) { answer(line.hash, n); });
 }

@@ -35,9 +35,10 @@ struct range_parts {
         size(numbers_a_part),
         count((last_number - first_number) / numbers_a_part + 1) {}
 
+  // Neither bound is made past `last`, which may be 2^64 - 1.
   bounds part(std::uint64_t index) const {
     const std::uint64_t low = first + index * size;
-    return {low, std::min(last, low + size - 1)};
+    return {low, last - low < size - 1 ? last : low + size - 1};
   }
 
   // Parts for `threads` threads: several each, so that threads that drew cheaper parts take
@@ -45,9 +46,11 @@ struct range_parts {
   static std::uint64_t size_for(std::uint64_t first, std::uint64_t last, unsigned threads,
                                 std::uint64_t largest = std::numeric_limits<std::uint64_t>::max()) {
     constexpr std::uint64_t parts_per_thread = 8;
-    const std::uint64_t numbers = last - first + 1;
-    const std::uint64_t parts = std::min(numbers, std::max(threads, 1U) * parts_per_thread);
-    return std::min((numbers + parts - 1) / parts, largest);
+    // From the numbers less one, which 0 … 2^64 - 1 holds where the count of them would wrap.
+    const std::uint64_t span = last - first;
+    const std::uint64_t parts =
+        std::min(span, std::uint64_t{std::max(threads, 1U)} * parts_per_thread - 1) + 1;
+    return std::min(span / parts + 1, largest);
   }
 
   std::uint64_t first;
