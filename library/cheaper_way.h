@@ -9,29 +9,33 @@
 
 namespace hashspread::detail {
 
-// A walk costs about a nanosecond a draw here. The closed form joins segments of B counts, about
-// one for each bit of n, and several for each bit of the number of wraps W (the ups of its path:
-// the values' wraps past 2^w, or the top bits' steps past 2^(w − K)), since each wrap's bit is a
-// round of Euclid's algorithm. So the walk is the cheaper while
-//   n <= k·(B + 8)·(bits of n + m·bits of W),
+// A walk costs about a nanosecond a draw here. The closed form joins segments of B counts: about
+// two for each bit of n, and for each bit of the number of wraps W (the ups of its path: the
+// values' wraps past 2^w, or the top bits' steps past 2^(w − K)) a round of Euclid's algorithm
+// of several joins and divisions. So the walk is the cheaper while
+//   n <= (k·(B + 8)·(bits of n) + m·(B + b)·(bits of W)) / 16,
 // with W's bits from the bits of A and n. bench/crossover measured where the two cross for the
 // program's multiplier (W = 0 below 2^32 / 52223) and the golden one (W about 0.6·n), B from 2 to
-// 65536 (15-core AMD EPYC, shared, one pinned core, g++ 12 Release build, 2026-12-26):
+// 65536 (15-core AMD EPYC, shared, one pinned core, g++ 12 Release build, 2026-12-26); the first
+// n from which the closed form stayed the faster, for the program's A and the golden:
 //   32 bits, h mod B:  B = 10: 91 and 861; 1000: 11585 and 55109; 65536: 2965821 and 8388608
 //   64 bits, h mod B:  B = 10: 76 and 861; 1000: 11585 and 46341; 65536: 1048576 and 9975792
 //   32 bits, top bits: K = 4: 431 and 2048; 10: 55109 and 110218; 16: 9975792 and 8388608
 //   64 bits, top bits: K = 4: 362 and 861; 10: 27554 and 110218; 16: 2493948 and 7053950
-// k and m below (in 16ths and 4ths) fit those crossings for each word and map.
+// k, m and b below are the least-squares fit (of the logarithms) to the crossings of their word
+// and map: within a factor of 1.2 to 1.4 of them on the mean, 1.5 to 2.4 at worst, where the
+// model is rough and the machine noisy.
 struct walk_rule {
-  std::uint64_t k_16ths;
-  std::uint64_t m_4ths;
+  std::uint64_t k;
+  std::uint64_t m;
+  std::uint64_t b;
 };
 
 constexpr walk_rule rule_of(const linear_hash& hash) {
   if (hash.map == bucket_map::remainder) {
-    return hash.word == 32 ? walk_rule{13, 12} : walk_rule{12, 10};
+    return hash.word == 32 ? walk_rule{10, 47, 16} : walk_rule{11, 40, 16};
   }
-  return hash.word == 32 ? walk_rule{19, 8} : walk_rule{27, 5};
+  return hash.word == 32 ? walk_rule{22, 45, 8} : walk_rule{25, 31, 16};
 }
 
 // True where counts() walks to n.
@@ -39,13 +43,13 @@ constexpr bool walks(const linear_hash& hash, std::uint64_t n) {
   const unsigned shift = hash.map == bucket_map::remainder
                              ? hash.word
                              : hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
-  const unsigned n_bits = static_cast<unsigned>(std::bit_width(n));
-  const unsigned product_bits = static_cast<unsigned>(std::bit_width(hash.multiplier)) + n_bits;
-  const unsigned wrap_bits = product_bits > shift ? product_bits - shift : 0;
+  const auto n_bits = static_cast<std::uint64_t>(std::bit_width(n));
+  const auto product_bits = static_cast<std::uint64_t>(std::bit_width(hash.multiplier)) + n_bits;
+  const std::uint64_t wrap_bits = product_bits > shift ? product_bits - shift : 0;
   const walk_rule rule = rule_of(hash);
-  // At most 65544 · (4·64 + 12·64) · 27 < 2^31: no overflow.
+  // At most 25·65544·64 + 47·65552·64 < 2^29: no overflow.
   const std::uint64_t limit =
-      (hash.buckets + 8) * (4 * n_bits + rule.m_4ths * wrap_bits) * rule.k_16ths / 64;
+      (rule.k * (hash.buckets + 8) * n_bits + rule.m * (hash.buckets + rule.b) * wrap_bits) / 16;
   return n <= limit;
 }
 
