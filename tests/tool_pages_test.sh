@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A tool's manual page renders without a single warning, carries the version in its footer
 # and the sections a user looks for; given the tool, its OPTIONS section names every option the
-# tool's --help names, and its example prints, byte for byte, what the page shows.
+# tool's --help names, and each of its examples prints, byte for byte, what the page shows.
 # Usage: tool_pages_test.sh PAGE VERSION [PROGRAM [EMULATOR...]]
 #   PAGE, the configured page (tools/NAME.1 in the build); without PROGRAM (a build for
-#   another machine) the page is only rendered and its example only found.
+#   another machine) the page is only rendered and its examples only found.
 set -euo pipefail
 # The page is rendered as UTF-8 whatever locale the builder has, installed or not (man warns
 # about one that is not), and without man-db's seccomp filter, which refuses what a preloaded
@@ -53,31 +53,34 @@ unescape() {
   printf '%s\n' "${line//\\e/\\}"
 }
 
-# The example: the line "$ COMMAND" after the ".nf" that follows the mark, then what it prints,
+# Each example: the line "$ COMMAND" after the ".nf" that follows a mark, then what it prints,
 # up to ".fi".
 mapfile -t source <"$page"
 state=before
-example=""
-: >"$work/expected"
+examples=()
 for line in "${source[@]}"; do
   case $state in
   before) if [[ $line == '.\" example:'* ]]; then state=marked; fi ;;
   marked) if [[ $line == '.nf' ]]; then state=at_command; fi ;;
   at_command)
     [[ $line == '$ '* ]] || fail "no \"\$ \" command after the example's .nf"
-    example=$(unescape "${line#\$ }")
+    examples+=("$(unescape "${line#\$ }")")
+    : >"$work/expected.${#examples[@]}"
     state=output
     ;;
   output)
-    if [[ $line == '.fi' ]]; then state=complete; break; fi
+    if [[ $line == '.fi' ]]; then state=before; continue; fi
     [[ $line != [.\']* ]] || fail "a request inside the example's output: $line"
-    unescape "$line" >>"$work/expected"
+    unescape "$line" >>"$work/expected.${#examples[@]}"
     ;;
   esac
 done
-[[ $state == complete ]] || fail "no example marked '.\\\" example:', then .nf, \$ COMMAND, output, .fi"
+[[ $state == before ]] || fail "an example marked '.\\\" example:' not ended by .fi"
+((${#examples[@]} > 0)) || fail "no example marked '.\\\" example:', then .nf, \$ COMMAND, output, .fi"
 named="(^|[^[:alnum:]-])$command_name([^[:alnum:]-]|\$)"
-[[ $example =~ $named ]] || fail "the example does not run $command_name: $example"
+for example in "${examples[@]}"; do
+  [[ $example =~ $named ]] || fail "the example does not run $command_name: $example"
+done
 
 if [[ -z $program ]]; then
   echo "$page renders cleanly (the tool is not run in this build)"
@@ -95,7 +98,7 @@ while read -r option; do
     fail "--help names $option, the OPTIONS section does not"
 done <"$work/options"
 
-# The example, with the tool found under its name first in PATH. Threads and seconds, which
+# The examples, with the tool found under its name first in PATH. Threads and seconds, which
 # vary with the machine, are masked on both sides.
 mkdir "$work/bin"
 {
@@ -103,16 +106,19 @@ mkdir "$work/bin"
   printf 'exec'; printf ' %q' "${emulator[@]}" "$program"; printf ' "$@"\n'
 } >"$work/bin/$command_name"
 chmod +x "$work/bin/$command_name"
-status=0
-(cd "$work" && PATH="$work/bin:$PATH" bash -o pipefail -c "$example") >"$work/actual" \
-  2>"$work/stderr" || status=$?
-((status == 0)) || fail "the example ended with status $status:"$'\n'"$(<"$work/stderr")"
-[[ ! -s $work/stderr ]] || fail "the example wrote to standard error:"$'\n'"$(<"$work/stderr")"
 mask() { sed -E 's/ on [0-9]+ threads in [0-9]+ s: / on T threads in S s: /' "$1"; }
-if ! cmp -s <(mask "$work/expected") <(mask "$work/actual"); then
-  echo "$page: the example $example"
-  echo "shows:"; cat "$work/expected"
-  echo "prints:"; cat "$work/actual"
-  exit 1
-fi
-echo "$page renders cleanly and its example prints what it shows"
+for index in "${!examples[@]}"; do
+  example=${examples[index]}
+  status=0
+  (cd "$work" && PATH="$work/bin:$PATH" bash -o pipefail -c "$example") >"$work/actual" \
+    2>"$work/stderr" || status=$?
+  ((status == 0)) || fail "the example $example ended with status $status:"$'\n'"$(<"$work/stderr")"
+  [[ ! -s $work/stderr ]] || fail "the example $example wrote to standard error:"$'\n'"$(<"$work/stderr")"
+  if ! cmp -s <(mask "$work/expected.$((index + 1))") <(mask "$work/actual"); then
+    echo "$page: the example $example"
+    echo "shows:"; cat "$work/expected.$((index + 1))"
+    echo "prints:"; cat "$work/actual"
+    exit 1
+  fi
+done
+echo "$page renders cleanly and each of its examples prints what it shows"
