@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,27 @@ auto spread_of(const counts_type& counts) {
   const auto [emptiest, fullest] = std::minmax_element(counts.begin(), counts.end());
   return *fullest - *emptiest;
 }
+
+// The test's own walk, apart from the library's: h(i) = (A·i + C) mod 2^W, each draw into
+// h mod B or, for the top bits, h >> (W − K).
+struct own_walk {
+  explicit own_walk(const linear_hash& walked)
+      : hash(walked), value(walked.addend), counts(walked.buckets) {}
+  void draw() {
+    const unsigned k = std::bit_width(hash.buckets) - 1;
+    const std::uint64_t bucket = hash.map == hashspread::bucket_map::remainder
+                                     ? value % hash.buckets
+                                 : k == 0 ? 0
+                                          : value >> (hash.word - k);
+    ++counts.at(bucket);
+    value = (value + hash.multiplier) & (hash.word == 64 ? ~std::uint64_t{0} : 0xffffffffU);
+    ++draws;
+  }
+  linear_hash hash;
+  std::uint64_t value;
+  std::uint64_t draws = 0;
+  std::vector<std::uint64_t> counts;
+};
 
 run_result run_spread_records(const std::vector<std::string>& arguments) {
   return run_program("", {.program = SPREAD_RECORDS_PROGRAM, .arguments = arguments});
@@ -55,12 +77,12 @@ std::string records_by_the_tally(std::uint64_t last) {
 std::string records_by_the_walk(const linear_hash& hash, std::uint64_t last) {
   std::string table = "n\tspread\n";
   std::uint64_t record = 0;
-  hashspread::walk walk(hash);
-  while (walk.draws() < last) {
+  own_walk walk(hash);
+  while (walk.draws < last) {
     walk.draw();
-    if (spread_of(walk.counts()) > record) {
-      record = spread_of(walk.counts());
-      table += std::to_string(walk.draws()) + '\t' + std::to_string(record) + '\n';
+    if (spread_of(walk.counts) > record) {
+      record = spread_of(walk.counts);
+      table += std::to_string(walk.draws) + '\t' + std::to_string(record) + '\n';
     }
   }
   return table;
@@ -161,7 +183,58 @@ std::vector<argument_case> spread_records_cases() {
                     "",
                     "LAST is not a whole number: --help"},
       argument_case{
-          "an_option_after_last", {"5", "--buckets", "3"}, 2, "", "expected at most one argument"}};
+          "an_option_after_last", {"5", "--buckets", "3"}, 2, "", "expected at most one argument"},
+      // The top bits and the 64-bit word, against the test's own walk.
+      argument_case{"the_top_bits_of_a_64_bit_word",
+                    {"--word", "64", "--multiplier", "11400714819323198485", "--addend", "0",
+                     "--top-bits", "10", "300000"},
+                    0,
+                    "",
+                    "",
+                    hashspread::top_bits_hash(11400714819323198485U, 0, 10, 64),
+                    300000},
+      argument_case{"the_top_bits_of_a_32_bit_word",
+                    {"--top=4", "--multiplier=2654435769", "--addend=7", "200000"},
+                    0,
+                    "",
+                    "",
+                    hashspread::top_bits_hash(2654435769U, 7, 4),
+                    200000},
+      argument_case{"h_mod_b_in_a_64_bit_word",
+                    {"--w=64", "--multiplier", "18446744073709551557", "--addend",
+                     "18446744073709551615", "--buckets", "1000", "100000"},
+                    0,
+                    "",
+                    "",
+                    linear_hash{18446744073709551557U, 18446744073709551615U, 1000, 64},
+                    100000},
+      argument_case{"the_program_hash_in_a_64_bit_word",
+                    {"--word", "64", "100000"},
+                    0,
+                    "",
+                    "",
+                    linear_hash{52223, 94399, 10, 64},
+                    100000},
+      argument_case{"no_last_in_a_64_bit_word",
+                    {"--word", "64", "0"},
+                    2,
+                    "",
+                    "LAST is not from 1 to 18446744073709551615: 0"},
+      argument_case{"beyond_64_bits_in_a_64_bit_word",
+                    {"--word", "64", "18446744073709551616"},
+                    2,
+                    "",
+                    "LAST is not from 1 to 18446744073709551615: 18446744073709551616"},
+      argument_case{"past_the_period_with_the_top_bits",
+                    {"--top-bits", "3", "4294967297"},
+                    2,
+                    "",
+                    "LAST is not from 1 to 4294967296: 4294967297"},
+      argument_case{"buckets_and_top_bits",
+                    {"--buckets", "16", "--top-bits", "4", "10"},
+                    2,
+                    "",
+                    "hashspread-records: --buckets and --top-bits exclude each other\n"}};
 #ifdef SPREAD_RECORDS_WHOLE_DOMAIN
   // Every draw there is, walked one by one: a few seconds where the tool runs natively.
   const std::string to_11 =
@@ -186,6 +259,16 @@ std::vector<argument_case> spread_records_cases() {
                                 "n\tspread\n1\t1\n246729\t2\n740186\t3\n1151400\t4\n4523356\t5\n"
                                 "8388769\t6\n307341455\t7\n1639346325\t8\n3293002902\t9\n",
                                 ""});
+  // Past 2^28 draws the walk goes on every core: the top bits of a 64-bit word there, against
+  // the test's own walk.
+  cases.push_back(argument_case{"the_top_bits_of_a_64_bit_word_on_every_core",
+                                {"--word=64", "--multiplier=11400714819323198485", "--addend=12345",
+                                 "--top-bits=2", "268500000"},
+                                0,
+                                "",
+                                "",
+                                hashspread::top_bits_hash(11400714819323198485U, 12345, 2, 64),
+                                268500000});
   // The whole period of another hash: one bucket, whose spread stays 0.
   cases.push_back(argument_case{
       "the_whole_period_of_another_hash", {"--buckets", "1", "4294967296"}, 0, "n\tspread\n", ""});
@@ -208,6 +291,18 @@ const linear_hash golden_16{2654435769U, 0, 16};
 std::string spread_row(const linear_hash& hash, std::uint64_t n) {
   return std::to_string(n) + '\t' + std::to_string(spread_of(hashspread::counts(hash, n))) + '\n';
 }
+
+// The same row from the test's own walk.
+std::string own_spread_row(const linear_hash& hash, std::uint64_t n) {
+  own_walk walk(hash);
+  while (walk.draws < n) {
+    walk.draw();
+  }
+  return std::to_string(n) + '\t' + std::to_string(spread_of(walk.counts)) + '\n';
+}
+
+const linear_hash golden_32_top_4 = hashspread::top_bits_hash(2654435769U, 0, 4);
+const linear_hash golden_64_mod_1000{11400714819323198485U, 1, 1000, 64};
 
 struct spread_at_case {
   const char* name{};
@@ -273,6 +368,23 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             input_source::pipe,
             {"--multiplier=2654435769", "--addend", "0", "--buckets", "16"}},
+        spread_at_case{
+            "the_top_bits_of_a_32_bit_word",
+            "1000\n1000000\n",
+            own_spread_row(golden_32_top_4, 1000) + own_spread_row(golden_32_top_4, 1000000),
+            0,
+            0,
+            input_source::pipe,
+            {"--multiplier=2654435769", "--addend", "0", "--t", "4"}},
+        spread_at_case{
+            "h_mod_b_in_a_64_bit_word",
+            "1000\n300000\n",
+            own_spread_row(golden_64_mod_1000, 1000) + own_spread_row(golden_64_mod_1000, 300000),
+            0,
+            0,
+            input_source::pipe,
+            {"--w", "64", "--multiplier=11400714819323198485", "--addend", "1", "--buckets",
+             "1000"}},
         spread_at_case{"a_megabyte_of_digits", repeat('9', 1 << 20) + "\n", "", 2, 1},
         spread_at_case{"a_long_line_holding_two_numbers", repeat('0', 35) + "2 25\n", "", 2, 1},
         spread_at_case{"an_empty_line", "\n", "", 2, 1}, spread_at_case{"a_sign", "+1\n", "", 2, 1},
@@ -377,6 +489,24 @@ std::string counts_row(const linear_hash& hash, std::uint64_t n) {
   }
   return line + '\n';
 }
+
+// The same row from the test's own walk.
+std::string own_counts_row(const linear_hash& hash, std::uint64_t n) {
+  own_walk walk(hash);
+  while (walk.draws < n) {
+    walk.draw();
+  }
+  std::string line = std::to_string(n);
+  for (const std::uint64_t count : walk.counts) {
+    line += '\t' + std::to_string(count);
+  }
+  return line + '\n';
+}
+
+const linear_hash golden_64_top_10 = hashspread::top_bits_hash(11400714819323198485U, 0, 10, 64);
+const linear_hash widest_64{18446744073709551615U, 18446744073709551615U, 65536, 64};
+const linear_hash widest_top_16 =
+    hashspread::top_bits_hash(4294967295U, 4294967295U, hashspread::most_top_bits);
 
 struct counts_at_case {
   const char* name{};
@@ -492,6 +622,97 @@ INSTANTIATE_TEST_SUITE_P(
                        "",
                        2,
                        "hashspread-counts: expected no arguments, but got 25" + counts_usage},
+        // The top bits and the 64-bit word, against the test's own walk.
+        counts_at_case{"the_top_bits_of_a_64_bit_word",
+                       {"--word", "64", "--multiplier", "11400714819323198485", "--addend", "0",
+                        "--top-bits", "10"},
+                       "0\n1000\n100000\n",
+                       own_counts_row(golden_64_top_10, 0) +
+                           own_counts_row(golden_64_top_10, 1000) +
+                           own_counts_row(golden_64_top_10, 100000),
+                       0},
+        counts_at_case{"the_largest_values_of_a_64_bit_word",
+                       {"--multiplier=18446744073709551615", "--addend=18446744073709551615",
+                        "--buckets=65536", "--word=64"},
+                       "3\n70000\n",
+                       own_counts_row(widest_64, 3) + own_counts_row(widest_64, 70000),
+                       0},
+        counts_at_case{"sixteen_top_bits",
+                       {"--top-bits", "16", "--multiplier", "4294967295", "--addend", "4294967295"},
+                       "70000\n",
+                       own_counts_row(widest_top_16, 70000),
+                       0},
+        counts_at_case{"no_top_bits", {"--top-bits=0"}, "5\n", "5\t5\n", 0},
+        counts_at_case{"no_top_bits_of_a_64_bit_word",
+                       {"--word", "64", "--top-bits=0"},
+                       "4294967297\n",
+                       "4294967297\t4294967297\n",
+                       0},
+        counts_at_case{"the_program_hash_in_a_named_32_bit_word",
+                       {"--word", "32"},
+                       "82243\n",
+                       "82243\t8224\t8224\t8225\t8224\t8224\t8224\t8224\t8224\t8224\t8226\n",
+                       0},
+        // h(i) = i: the top bit is 0 for the first 2^63 draws, 1 for the rest.
+        counts_at_case{"the_largest_n_of_a_64_bit_word",
+                       {"--word", "64", "--multiplier", "1", "--addend", "0", "--top-bits", "1"},
+                       "18446744073709551615\n",
+                       "18446744073709551615\t9223372036854775808\t9223372036854775807\n",
+                       0},
+        counts_at_case{"past_the_largest_n_of_a_64_bit_word",
+                       {"--word", "64"},
+                       "1\n18446744073709551616\n",
+                       own_counts_row({52223, 94399, 10, 64}, 1),
+                       2,
+                       "hashspread-counts: line 2 is not a whole number from 0 to "
+                       "18446744073709551615\n"},
+        // 2^64 and a 5: a reading that wraps at 2^64 would take it for 5.
+        counts_at_case{"a_line_that_wraps_past_64_bits",
+                       {"--word", "64"},
+                       "184467440737095516165\n",
+                       "",
+                       2,
+                       "hashspread-counts: line 1 is not a whole number from 0 to "
+                       "18446744073709551615\n"},
+        counts_at_case{"past_the_period_with_the_top_bits",
+                       {"--top-bits", "4"},
+                       "4294967297\n",
+                       "",
+                       2,
+                       "hashspread-counts: line 1 is not a whole number from 0 to 4294967296\n"},
+        counts_at_case{
+            "buckets_and_top_bits",
+            {"--top-bits", "4", "--buckets", "16"},
+            "5\n",
+            "",
+            2,
+            "hashspread-counts: --buckets and --top-bits exclude each other" + counts_usage},
+        counts_at_case{"a_word_of_48_bits",
+                       {"--word", "48"},
+                       "5\n",
+                       "",
+                       2,
+                       "hashspread-counts: --word is not 32 or 64: 48" + counts_usage},
+        counts_at_case{"seventeen_top_bits",
+                       {"--top-bits", "17"},
+                       "5\n",
+                       "",
+                       2,
+                       "hashspread-counts: --top-bits is not from 0 to 16: 17" + counts_usage},
+        // The word judges a multiplier wherever it stands among the options.
+        counts_at_case{"a_64_bit_multiplier_before_its_word",
+                       {"--multiplier", "18446744073709551615", "--word", "64", "--buckets", "1"},
+                       "5\n",
+                       "5\t5\n",
+                       0},
+        counts_at_case{"an_addend_past_64_bits",
+                       {"--word", "64", "--addend", "18446744073709551616"},
+                       "5\n",
+                       "",
+                       2,
+                       "hashspread-counts: --addend is not from 0 to 18446744073709551615: "
+                       "18446744073709551616" +
+                           counts_usage},
         counts_at_case{"a_negative_number_is_an_argument",
                        {"-1"},
                        "5\n",
