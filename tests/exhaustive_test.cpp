@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -205,6 +206,71 @@ TEST(check_every_n_of, finds_the_closed_form_equal_and_a_wrong_tally_where_it_is
             (std::vector<std::uint64_t>{planted_first, first_part_end, first_part_end + 1, 4000,
                                         planted_last}));
 }
+
+// Past 2^32, in a 64-bit word, the walk starts at FIRST from the closed form: its steps still
+// find a tally wrong at one n there, and the closed form's own equal.
+constexpr std::uint64_t past_period_first = std::uint64_t{1} << 40;
+constexpr std::uint64_t past_period_wrong = past_period_first + 1000;
+std::vector<std::uint64_t> closed_form_wrong_past_the_period(const linear_hash& hash,
+                                                             std::uint64_t draws) {
+  std::vector<std::uint64_t> counts = hashspread::closed_form_counts(hash, draws);
+  if (draws == past_period_wrong) {
+    counts[0] += 1;
+  }
+  return counts;
+}
+
+TEST(check_every_n_of, walks_from_the_closed_form_past_2_to_the_32) {
+  const linear_hash golden = hashspread::top_bits_hash(11400714819323198485U, 3, 4, 64);
+  const std::uint64_t last = past_period_first + 5000;
+  const exhaustive_result right =
+      check_every_n_of(golden, past_period_first, last, 3, hashspread::closed_form_counts);
+  EXPECT_EQ(right.checked, 5001U);
+  EXPECT_EQ(right.mismatches, 0U);
+  const exhaustive_result wrong =
+      check_every_n_of(golden, past_period_first, last, 3, closed_form_wrong_past_the_period);
+  EXPECT_EQ(wrong.checked, 5001U);
+  EXPECT_EQ(wrong.first_mismatches, std::vector<std::uint64_t>{past_period_wrong});
+}
+
+// A range cut into parts for some threads: the parts follow each other without a gap or an
+// overlap from `first` to `last`, up to 2^64 - 1, where the count of numbers wraps.
+struct parts_case {
+  std::uint64_t first;
+  std::uint64_t last;
+  unsigned threads;
+};
+
+void PrintTo(const parts_case& c, std::ostream* out) {
+  *out << c.first << " to " << c.last << " on " << c.threads;
+}
+
+class range_parts_cut : public testing::TestWithParam<parts_case> {};
+
+TEST_P(range_parts_cut, cover_the_range_once_in_order) {
+  const parts_case& c = GetParam();
+  const range_parts parts(c.first, c.last, range_parts::size_for(c.first, c.last, c.threads));
+  ASSERT_GE(parts.count, 1U);
+  ASSERT_LE(parts.count, std::uint64_t{std::max(c.threads, 1U)} * 8);
+  EXPECT_EQ(parts.part(0).low, c.first);
+  for (std::uint64_t index = 0; index < parts.count; ++index) {
+    const range_parts::bounds part = parts.part(index);
+    EXPECT_LE(part.low, part.high) << "part " << index;
+    if (index + 1 < parts.count) {
+      EXPECT_EQ(part.high + 1, parts.part(index + 1).low) << "part " << index;
+    }
+  }
+  EXPECT_EQ(parts.part(parts.count - 1).high, c.last);
+}
+
+constexpr std::uint64_t largest_number = ~std::uint64_t{0};
+INSTANTIATE_TEST_SUITE_P(table, range_parts_cut,
+                         testing::Values(parts_case{0, 99, 4}, parts_case{7, 7, 15},
+                                         parts_case{0, 2, 15}, parts_case{0, largest_number, 1},
+                                         parts_case{0, largest_number, 15},
+                                         parts_case{largest_number - 1000, largest_number, 3},
+                                         parts_case{largest_number, largest_number, 2},
+                                         parts_case{std::uint64_t{1} << 63, largest_number, 7}));
 
 // The reference makes the draws 0 … 2^31 − 1 and no more, whatever it is asked for past them.
 TEST(draw_by_draw, stops_at_the_end_of_the_domain) {

@@ -88,6 +88,43 @@ if [[ $tool == hashspread-check ]]; then
   check 2 "--help stands alone, without other arguments" --buckets 3 --help 5
   # Long options may be abbreviated to any prefix that names one alone.
   check 0 "checked 301 n from 0 to 300 on " --mult 2654435769 --b=16 0 300
+  # The word and the top bits: what is refused, each with its message, and in which order.
+  wide=18446744073709551615
+  check 2 "--buckets and --top-bits exclude each other" --buckets 16 --top-bits 4 0 10
+  check 2 "--buckets and --top-bits exclude each other" --top-bits=4 --b=16 0 10
+  check 2 "--word is not 32 or 64: 16" --word 16 0 10
+  check 2 "--word is not 32 or 64: 640" --word=640 0 10
+  check 2 "--word is not 32 or 64: x" --word x 0 10
+  check 2 "--top-bits is not from 0 to 16: 17" --top-bits 17 0 10
+  check 2 "--top-bits is not a whole number: -1" --top-bits=-1 0 10
+  check 2 "--multiplier is not from 0 to 4294967295: 4294967296" --word 32 --multiplier 4294967296 0 10
+  check 2 "--addend is not from 0 to 4294967295: 4294967296" --top-bits 4 --addend 4294967296 0 10
+  check 2 "--multiplier is not from 0 to $wide: 18446744073709551616" --word 64 --multiplier 18446744073709551616 0 10
+  check 2 "--addend is not from 0 to $wide: 99999999999999999999999" --addend 99999999999999999999999 --word=64 0 10
+  check 2 "an option given twice: --word" --word 64 --word 64 0 10
+  check 2 "an option given twice: --top-bits" --top-bits 4 --top-bits 4 0 10
+  check 2 "LAST is above $wide: 18446744073709551616" --word 64 0 18446744073709551616
+  check 2 "LAST is above 4294967296: 4294967297" --top-bits 4 0 4294967297
+  check 2 "FIRST is above LAST" --word 64 18446744073709551616 $wide
+  check 2 "--word needs a value" --word
+  # The first refusal in the order of the arguments: a multiplier past 32 bits before an
+  # unusable option, as 1.3.0 told it; the unusable option where a later --word 64 takes the
+  # multiplier.
+  check 2 "--multiplier is not from 0 to 4294967295: 4294967296" --multiplier 4294967296 --buckets 0 0 10
+  check 2 "--buckets is not from 1 to 65536: 0" --multiplier 4294967296 --buckets 0 --word 64 0 10
+  check 2 "--buckets is not from 1 to 65536: 0" --buckets 0 --multiplier 4294967296 0 10
+  check 2 "--multiplier is not from 0 to 4294967295: 4294967296" --multiplier 4294967296 --help 0 10
+  check 2 "--help stands alone, without other arguments" --word 64 --help
+  # Accepted: the closed form against the walk for the top bits in either word, h mod B in a
+  # 64-bit word from draw 0, a range past 2^32 whose walk starts there from the closed form,
+  # and one that ends at the largest n.
+  check 0 "checked 3001 n from 0 to 3000 on " --multiplier 2654435769 --addend 0 --top-bits 10 0 3000
+  check 0 "every tally matched" --top 0 0 300
+  check 0 "every tally matched" --w 64 --multiplier 11400714819323198485 --top-bits 16 0 300
+  check 0 "every tally matched" --multiplier 18446744073709551615 --word 64 --buckets 1000 0 3000
+  check 0 "checked 3001 n from 10000000000000000000 to 10000000000000003000 on " --word 64 --multiplier 11400714819323198485 --addend 5 --top-bits 4 10000000000000000000 10000000000000003000
+  check 0 "every tally matched" --word 64 --buckets 7 4294967297 4294970297
+  check 0 "checked 1001 n from 18446744073709550615 to $wide on " --word 64 --multiplier 3 --top-bits 2 18446744073709550615 $wide
   # Past 2^31 the program's hash is checked in the closed form, as its own tally ends there: a
   # walk of 2^31 draws on one thread, left out under an emulator.
   if ((${#program[@]} == 1)); then
@@ -130,6 +167,8 @@ if [[ $tool == count_text_check ]]; then
   check 2 "unknown option: --multiplier" --multiplier 5 0 10
   check 2 "unknown option: --addend" --addend 5 0 10
   check 2 "unknown option: --buckets" --buckets=5 0 10
+  check 2 "unknown option: --word" --word 64 0 10
+  check 2 "unknown option: --top-bits" --top-bits=4 0 10
 fi
 
 if ((failures)); then
