@@ -190,6 +190,16 @@ struct joiner {
     return result;
   }
 
+  // `base` joined `times` times onto the end of `into`: most of Euclid's quotients, and the
+  // rights before the first up and after the last, are 0 or 1, which need no copy.
+  void append_power(part& into, const part& base, std::uint64_t times) const {
+    if (times > 1) {
+      append(into, power(base, times));
+    } else if (times == 1) {
+      append(into, base);
+    }
+  }
+
   // The path of ⌊(p·x + r) / q⌋ for x = 1 … l, with 0 <= r < q: before the x-th right stand
   // ⌊(p·x + r) / q⌋ ups. `wide` holds p·l + r: 64 bits for a 32-bit word, 128 for a 64-bit one.
   template <typename wide>
@@ -199,7 +209,10 @@ struct joiner {
     }
     if (p >= q) {
       // A right brings at most as many ups as the whole path has, below 2^64.
-      return path(p % q, q, r, l, up, join(power(up, static_cast<std::uint64_t>(p / q)), right));
+      part ups_and_right;
+      append_power(ups_and_right, up, static_cast<std::uint64_t>(p / q));
+      append(ups_and_right, right);
+      return path(p % q, q, r, l, up, ups_and_right);
     }
     const wide highest = (p * wide{l} + r) / q;  // the ups in all
     if (highest == wide{0} || p == wide{0}) {    // with p = 0 there are none: r < q
@@ -210,10 +223,11 @@ struct joiner {
     const auto after = l - static_cast<std::uint64_t>((q * highest - r - wide{1}) / p);
     const part middle =
         path(q, p, (q - r - wide{1}) % p, static_cast<std::uint64_t>(highest) - 1, right, up);
-    part whole = power(right, before);
+    part whole;
+    append_power(whole, right, before);
     append(whole, up);
     append(whole, middle);
-    append(whole, power(right, after));
+    append_power(whole, right, after);
     return whole;
   }
 };
