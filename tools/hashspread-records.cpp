@@ -3,11 +3,12 @@
 // or of the linear hash the options name (default LAST = 2147483648, the program's whole domain;
 // for another hash 2^32, the period) and prints a row each time the spread, the fullest bucket's
 // count minus the emptiest's after the first n draws, reaches a new maximum: that n and the
-// spread, apart by a tab, under a header naming the two columns. On one core, and below 2^28 draws, every draw in turn from draw 0, so that the
-// table stands on its own; a longer walk goes on every usable core, each part walked from the
-// closed form's counts at its start. Progress and the time left go to standard error when it is
-// a terminal. Status 0 when the whole table was written, 2 for an option or argument it cannot
-// use, 1 when standard output cannot be written (at the first write that fails).
+// spread, apart by a tab, under a header naming the two columns. On one core, and below 2^28 draws,
+// every draw in turn from draw 0, so that the table stands on its own; a longer walk goes on every
+// usable core, each part walked from the closed form's counts at its start. Progress and the time
+// left go to standard error when it is a terminal. Status 0 when the whole table was written, 2 for
+// an option or argument it cannot use, 1 when standard output cannot be written (at the first write
+// that fails).
 #include <unistd.h>
 
 #include <chrono>
