@@ -167,36 +167,28 @@ struct joiner {
     }
   }
 
-  part join(part first, const part& second) const {
-    append(first, second);
-    return first;
-  }
-
-  part power(part base, std::uint64_t times) const {
-    if (times <= 1) {  // most of Euclid's quotients are small: no squaring, no copy
-      return times == 0 ? part{} : base;
+  // `base` joined `times` times onto the end of `into`. The powers of one segment commute, so
+  // the squares join in as they come; most of Euclid's quotients, and the rights before the
+  // first up and after the last, are a few, which join one by one without a copy.
+  void append_power(part& into, const part& base, std::uint64_t times) const {
+    constexpr std::uint64_t one_by_one = 3;
+    if (times <= one_by_one) {
+      for (; times != 0; --times) {
+        append(into, base);
+      }
+      return;
     }
-    part result;
-    while (times != 0) {
+    part square = base;
+    for (;;) {
       if ((times & 1) != 0) {
-        append(result, base);
+        append(into, square);
       }
       times >>= 1;
-      if (times != 0) {
-        const part once = base;
-        append(base, once);
+      if (times == 0) {
+        return;
       }
-    }
-    return result;
-  }
-
-  // `base` joined `times` times onto the end of `into`: most of Euclid's quotients, and the
-  // rights before the first up and after the last, are 0 or 1, which need no copy.
-  void append_power(part& into, const part& base, std::uint64_t times) const {
-    if (times > 1) {
-      append(into, power(base, times));
-    } else if (times == 1) {
-      append(into, base);
+      const part once = square;
+      append(square, once);
     }
   }
 
@@ -216,7 +208,9 @@ struct joiner {
     }
     const wide highest = (p * wide{l} + r) / q;  // the ups in all
     if (highest == wide{0} || p == wide{0}) {    // with p = 0 there are none: r < q
-      return power(right, l);
+      part rights;
+      append_power(rights, right, l);
+      return rights;
     }
     // The rights before the first up, and after the last.
     const auto before = static_cast<std::uint64_t>((q - r - wide{1}) / p);
