@@ -6,12 +6,15 @@
 //
 // Usage: crossover [runs] (medians of `runs` timings, 7 unless given).
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cheaper_way.h"
@@ -115,7 +118,15 @@ struct multiplier {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  int runs = 7;
+  if (argc > 1) {
+    const std::string_view text = argv[1];
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), runs);
+    if (error != std::errc{} || end != text.data() + text.size() || runs < 1) {
+      std::fprintf(stderr, "usage: crossover [RUNS], RUNS a whole number from 1 on\n");
+      return 2;
+    }
+  }
   const multiplier multipliers[] = {{"program", hash_multiplier, hash_multiplier},
                                     {"golden", 2654435769U, 11400714819323198485U}};
   const std::uint64_t remainders[] = {1, 2, 4, 10, 16, 100, 1000, 4096, 10000, 65536};
@@ -143,7 +154,9 @@ int main(int argc, char** argv) {
                       static_cast<unsigned long long>(found.closed_form_from),
                       static_cast<double>(found.closed_form_from) / static_cast<double>(buckets),
                       static_cast<unsigned long long>(last_walked(hash)));
-          std::fflush(stdout);
+          if (std::fflush(stdout) != 0) {
+            return 1;  // the table is lost: stop at the first line that cannot be written
+          }
         }
       }
     }
