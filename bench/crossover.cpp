@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
     const std::string_view text = argv[1];
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), runs);
     if (error != std::errc{} || end != text.data() + text.size() || runs < 1) {
-      std::fprintf(stderr, "usage: crossover [RUNS], RUNS a whole number from 1 on\n");
+      static_cast<void>(
+          std::fprintf(stderr, "usage: crossover [RUNS], RUNS a whole number from 1 on\n"));
       return 2;
     }
   }
