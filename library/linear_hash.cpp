@@ -153,6 +153,9 @@ struct joiner {
     }
     into.rights += second.rights;
     if constexpr (std::is_same_v<residues_type, many_residues>) {
+      if (second.residues.empty()) {
+        return;  // a segment with rights has its counts: stated for clang-tidy, which cannot see
+      }
       if (into.residues.empty()) {
         into.residues.assign(buckets, 0);
       }
