@@ -191,6 +191,7 @@ void register_tally(const char* way, tally_function tally, const side_by_side& o
                     std::uint64_t n) {
   const hashspread::linear_hash hash = one.hash;
   benchmark::RegisterBenchmark(benchmark_name(way, one, n).c_str(),
+                               // cppcheck-suppress constParameter ; its loop needs it non-const
                                [hash, n, tally](benchmark::State& state) {
                                  for (auto _ : state) {
                                    std::vector<std::uint64_t> counts = tally(hash, n);
@@ -225,19 +226,19 @@ void print_side_by_side(const median_keeper& medians, const std::vector<side_by_
     for (const std::uint64_t n : all_n) {
       const double walk = medians.median(benchmark_name("walked_counts", one, n), "");
       const double closed = medians.median(benchmark_name("closed_form_counts", one, n), "");
-      const double tally = medians.median(benchmark_name("counts", one, n), "");
-      if (closed == 0 || tally == 0) {
+      const double counted = medians.median(benchmark_name("counts", one, n), "");
+      if (closed == 0 || counted == 0) {
         continue;
       }
       std::printf("%-22s %20llu %6s", one.name.c_str(), static_cast<unsigned long long>(n),
                   hashspread::detail::walks(one.hash, n) ? "walk" : "closed");
       if (walk == 0) {
-        std::printf(" %12s %12.3f %12.3f %9s\n", "-", closed * 1e6, tally * 1e6, "-");
+        std::printf(" %12s %12.3f %12.3f %9s\n", "-", closed * 1e6, counted * 1e6, "-");
         continue;
       }
-      const double ratio = tally / std::min(walk, closed);
+      const double ratio = counted / std::min(walk, closed);
       worst = std::max(worst, ratio);
-      std::printf(" %12.3f %12.3f %12.3f %9.2f\n", walk * 1e6, closed * 1e6, tally * 1e6, ratio);
+      std::printf(" %12.3f %12.3f %12.3f %9.2f\n", walk * 1e6, closed * 1e6, counted * 1e6, ratio);
     }
   }
   std::printf(

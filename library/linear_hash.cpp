@@ -209,6 +209,7 @@ struct joiner {
       append(ups_and_right, right);
       return path(p % q, q, r, l, up, ups_and_right);
     }
+    // cppcheck-suppress redundantAssignment ; p is read here, not assigned: cppcheck misreads it
     const wide highest = (p * wide{l} + r) / q;  // the ups in all
     if (highest == wide{0} || p == wide{0}) {    // with p = 0 there are none: r < q
       part rights;
@@ -442,20 +443,20 @@ void walk::walk_to(std::uint64_t end) {
   if (end <= draws_) {
     return;
   }
-  const std::uint64_t draws = end - draws_;
+  const std::uint64_t more = end - draws_;
   std::uint64_t* const each = counts_.data();
   if (buckets_ == 1) {
-    each[0] += draws;
-    value_ = (value_ + multiplier_ * draws) & mask_;
+    each[0] += more;
+    value_ = (value_ + multiplier_ * more) & mask_;
   } else if (hash_.word == 32) {
     // The 32-bit word in 32-bit arithmetic, which wraps by itself.
     const auto value = static_cast<std::uint32_t>(value_);
     const auto multiplier = static_cast<std::uint32_t>(multiplier_);
-    value_ = top_bits_ ? walk_top_bits(value, multiplier, shift_, draws, each)
-                       : walk_remainder(value, multiplier, buckets_, 32, draws, each);
+    value_ = top_bits_ ? walk_top_bits(value, multiplier, shift_, more, each)
+                       : walk_remainder(value, multiplier, buckets_, 32, more, each);
   } else {
-    value_ = top_bits_ ? walk_top_bits(value_, multiplier_, shift_, draws, each)
-                       : walk_remainder(value_, multiplier_, buckets_, 64, draws, each);
+    value_ = top_bits_ ? walk_top_bits(value_, multiplier_, shift_, more, each)
+                       : walk_remainder(value_, multiplier_, buckets_, 64, more, each);
   }
   draws_ = end;
 }

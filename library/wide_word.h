@@ -14,8 +14,11 @@ namespace hashspread::detail {
 class portable_uint128 {
  public:
   constexpr portable_uint128() = default;
-  // NOLINTNEXTLINE(google-explicit-constructor): a 64-bit number is one of these, as for __int128
+  // A 64-bit number is one of these, as for __int128.
+  // NOLINTBEGIN(google-explicit-constructor)
+  // cppcheck-suppress noExplicitConstructor
   constexpr portable_uint128(std::uint64_t value) : low_(value) {}
+  // NOLINTEND(google-explicit-constructor)
   static constexpr portable_uint128 of_halves(std::uint64_t high, std::uint64_t low) {
     portable_uint128 value;
     value.high_ = high;
@@ -35,8 +38,8 @@ class portable_uint128 {
 
   friend constexpr portable_uint128 operator+(const portable_uint128& a,
                                               const portable_uint128& b) {
-    const std::uint64_t low = a.low_ + b.low_;
-    return of_halves(a.high_ + b.high_ + (low < a.low_ ? 1 : 0), low);
+    const std::uint64_t sum = a.low_ + b.low_;
+    return of_halves(a.high_ + b.high_ + (sum < a.low_ ? 1 : 0), sum);
   }
   friend constexpr portable_uint128 operator-(const portable_uint128& a,
                                               const portable_uint128& b) {

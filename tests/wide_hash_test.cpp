@@ -84,16 +84,13 @@ void expect_every_n_walked(const linear_hash& hash, std::uint64_t first, std::ui
   }
 }
 
-// The first draw whose value has wrapped, ⌈(2^w − C) / A⌉; 0 where it is too far to walk to.
+// The first draw whose value has wrapped, ⌈(2^w − C) / A⌉; 0 for A = 0, which never wraps.
 std::uint64_t first_wrap(const linear_hash& hash) {
   if (hash.multiplier == 0) {
     return 0;
   }
-  const std::uint64_t to_wrap = (word_mask(hash) - hash.addend) + 1;  // 2^w − C, 0 for 2^64
-  if (to_wrap == 0) {
-    return 0;
-  }
-  return to_wrap / hash.multiplier + (to_wrap % hash.multiplier != 0 ? 1 : 0);
+  // ⌈(2^w − C) / A⌉ = ⌊(2^w − 1 − C) / A⌋ + 1, which needs no 2^64.
+  return (word_mask(hash) - hash.addend) / hash.multiplier + 1;
 }
 
 // How many values of [low, high) (high > low, high up to 2^64 as 0) land in each bucket, added
@@ -132,10 +129,10 @@ counts of_a_run(const linear_hash& hash, std::uint64_t n) {
   }
   const std::uint64_t mask = word_mask(hash);
   const std::uint64_t low = hash.multiplier == 1 ? hash.addend : (hash.addend - (n - 1)) & mask;
-  const std::uint64_t before_wrap = mask - low + 1;  // values from low up to 2^w − 1; 0 for 2^64
-  if (before_wrap != 0 && n > before_wrap) {
+  const std::uint64_t room = mask - low;  // the values after low up to 2^w − 1
+  if (n - 1 > room) {
     add_run(hash, low, mask + 1, tally);  // mask + 1 is 2^64 as 0 in a 64-bit word
-    add_run(hash, 0, n - before_wrap, tally);
+    add_run(hash, 0, (n - 1) - room, tally);
   } else {
     add_run(hash, low, low + n, tally);
   }
