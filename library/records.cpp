@@ -111,7 +111,8 @@ bool walk_alone(const linear_hash& hash, std::uint64_t last, const bucket_type& 
   const std::uint64_t step =
       options.progress ? std::max<std::uint64_t>(options.progress_step, 1) : last;
   while (walk.draws < last) {
-    if (!walk_records(walk, std::min(last, walk.draws + step), bucket, emit)) {
+    const std::uint64_t end = last - walk.draws < step ? last : walk.draws + step;
+    if (!walk_records(walk, end, bucket, emit)) {
       return false;
     }
     if (options.progress && walk.draws % step == 0) {
@@ -145,9 +146,13 @@ template <typename word_type, typename bucket_type>
 bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_type& bucket,
                      const record_sink& found, const records_options& options) {
   const std::uint64_t parts_wanted = std::uint64_t{options.threads} * 8;
+  // Rounded up without passing 2^64 − 1, which a 64-bit word's last may be.
   const std::uint64_t part_size =
-      std::min(most_part, std::max<std::uint64_t>((last + parts_wanted - 1) / parts_wanted, 64));
-  const std::uint64_t parts = (last + part_size - 1) / part_size;
+      std::min(most_part, std::max<std::uint64_t>((last - 1) / parts_wanted + 1, 64));
+  const std::uint64_t parts = (last - 1) / part_size + 1;
+  const auto part_end = [&](std::uint64_t low) {
+    return last - low < part_size ? last : low + part_size;
+  };
   shared_walk shared;
   shared.slots.resize(std::uint64_t{options.threads} * parts_ahead_per_thread);
   const std::uint64_t window = shared.slots.size();
@@ -168,7 +173,7 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
       }
       part_records& slot = shared.slots[part % window];
       const std::uint64_t low = part * part_size;
-      const std::uint64_t end = std::min(last, low + part_size);
+      const std::uint64_t end = part_end(low);
       slot.bits.assign((end - low + 63) / 64, 0);
       walk_state<word_type> walk = walk_after<word_type>(hash, low);
       slot.start_spread = walk.highest;
@@ -234,10 +239,13 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
       shared.stopped = !whole;
       shared.changed.notify_all();
     }
-    const std::uint64_t made = std::min(last, low + part_size);
+    const std::uint64_t made = part_end(low);
     if (options.progress && whole && made >= next_progress) {
       options.progress(made);
-      next_progress = (made / step + 1) * step;
+      // The next multiple of the step, or none past 2^64 − 1.
+      const std::uint64_t steps_made = made / step;
+      next_progress =
+          steps_made < ~std::uint64_t{0} / step ? (steps_made + 1) * step : ~std::uint64_t{0};
     }
   }
   return whole;

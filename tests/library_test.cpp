@@ -247,6 +247,29 @@ TEST(records, on_any_number_of_threads_are_the_walk_s) {
   }
 }
 
+// A last near 2^64 − 1 in a 64-bit word cuts into parts without passing it: the first records
+// are the walk's on any number of threads.
+TEST(records, up_to_the_largest_last_begin_as_the_walk) {
+  const linear_hash hash = hashspread::top_bits_hash(11400714819323198485U, 0, 10, 64);
+  const std::vector<hashspread::record> expected = walked_records(hash, 100000);
+  ASSERT_GE(expected.size(), 5U);
+  const std::uint64_t largest = ~std::uint64_t{0};
+  for (const std::uint64_t last : {largest, largest - (std::uint64_t{1} << 22) + 1}) {
+    for (const unsigned threads : {1U, 2U, 8U}) {
+      std::vector<hashspread::record> found;
+      const bool whole = hashspread::for_each_record(hash, last,
+                                                     [&found](const hashspread::record& r) {
+                                                       found.push_back(r);
+                                                       return found.size() < 5;
+                                                     },
+                                                     {.threads = threads});
+      EXPECT_FALSE(whole) << "last = " << last << ", " << threads << " threads";
+      EXPECT_EQ(found, std::vector<hashspread::record>(expected.begin(), expected.begin() + 5))
+          << "last = " << last << ", " << threads << " threads";
+    }
+  }
+}
+
 TEST(records, stop_where_the_callback_says) {
   for (const unsigned thread_count : {1U, 4U}) {
     std::vector<hashspread::record> found;
