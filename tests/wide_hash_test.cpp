@@ -241,6 +241,19 @@ std::string name_of(const testing::TestParamInfo<linear_hash>& info) {
   return name.str();
 }
 
+// The top bits of a 64-bit word at its last n, 2^64 − 1: with A = 2^s·u, u odd and s <= 64 − K,
+// the 2^64 draws of the whole period fill each of the 2^K buckets with 2^(64−K), and the last
+// draw, of the value C − A, is the one not made.
+class period_64_hash : public edge_hash {};
+
+TEST_P(period_64_hash, matches_the_period_less_its_last_draw_at_the_last_n) {
+  const linear_hash& hash = GetParam();
+  const unsigned k = top_bits_of(hash);
+  counts expected(hash.buckets, std::uint64_t{1} << (64 - k));
+  --expected[bucket_of(hash, hash.addend - hash.multiplier)];
+  EXPECT_EQ(closed_form_counts(hash, all_ones), expected);
+}
+
 std::vector<linear_hash> rows_where(bool (*keep)(const linear_hash&)) {
   std::vector<linear_hash> kept;
   for (const linear_hash& hash : edge_hashes()) {
@@ -255,10 +268,17 @@ bool makes_runs(const linear_hash& hash) {
   return hash.multiplier == 1 || hash.multiplier == word_mask(hash);
 }
 bool has_32_bits(const linear_hash& hash) { return hash.word == 32; }
+bool fills_64_bit_top_bits_evenly(const linear_hash& hash) {
+  return hash.word == 64 && hash.map == bucket_map::top_bits && hash.buckets > 1 &&
+         hash.multiplier != 0 &&
+         static_cast<unsigned>(std::countr_zero(hash.multiplier)) <= 64 - top_bits_of(hash);
+}
 
 INSTANTIATE_TEST_SUITE_P(table, edge_hash, testing::ValuesIn(edge_hashes()), name_of);
 INSTANTIATE_TEST_SUITE_P(table, run_hash, testing::ValuesIn(rows_where(makes_runs)), name_of);
 INSTANTIATE_TEST_SUITE_P(table, period_hash, testing::ValuesIn(rows_where(has_32_bits)), name_of);
+INSTANTIATE_TEST_SUITE_P(table, period_64_hash,
+                         testing::ValuesIn(rows_where(fills_64_bit_top_bits_evenly)), name_of);
 
 // How many random hashes to try: a few hundred in the suite; more where the environment asks
 // (WIDE_HASH_TEST_RANDOM, for a long run by hand).
