@@ -255,17 +255,17 @@ TEST(records, up_to_the_largest_last_begin_as_the_walk) {
   ASSERT_GE(expected.size(), 5U);
   const std::uint64_t largest = ~std::uint64_t{0};
   for (const std::uint64_t last : {largest, largest - (std::uint64_t{1} << 22) + 1}) {
-    for (const unsigned threads : {1U, 2U, 8U}) {
+    for (const unsigned thread_count : {1U, 2U, 8U}) {
       std::vector<hashspread::record> found;
       const bool whole = hashspread::for_each_record(hash, last,
                                                      [&found](const hashspread::record& r) {
                                                        found.push_back(r);
                                                        return found.size() < 5;
                                                      },
-                                                     {.threads = threads});
-      EXPECT_FALSE(whole) << "last = " << last << ", " << threads << " threads";
+                                                     {.threads = thread_count});
+      EXPECT_FALSE(whole) << "last = " << last << ", " << thread_count << " threads";
       EXPECT_EQ(found, std::vector<hashspread::record>(expected.begin(), expected.begin() + 5))
-          << "last = " << last << ", " << threads << " threads";
+          << "last = " << last << ", " << thread_count << " threads";
     }
   }
 }

@@ -234,7 +234,7 @@ std::vector<argument_case> spread_records_cases() {
                     {"--buckets", "16", "--top-bits", "4", "10"},
                     2,
                     "",
-                    "hashspread-records: --buckets and --top-bits exclude each other\n"}};
+                    "hashspread-records: --buckets and --top-bits exclude each other"}};
 #ifdef SPREAD_RECORDS_WHOLE_DOMAIN
   // Every draw there is, walked one by one: a few seconds where the tool runs natively.
   const std::string to_11 =
