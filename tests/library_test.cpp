@@ -78,16 +78,18 @@ using hashspread::linear_hash;
 const linear_hash golden_1000{2654435769, 0, 1000};
 
 TEST(refused, are_the_hashes_and_n_it_does_not_answer_for) {
-  const std::vector<linear_hash> refused = {{1, 0, 0},
-                                            {1, 0, 65537},
-                                            {std::uint64_t{1} << 32, 0, 10},
-                                            {1, std::uint64_t{1} << 32, 10},
-                                            {~std::uint64_t{0}, 0, 10},
-                                            {1, 0, 10, 48},
-                                            {1, 0, 10, 64, hashspread::bucket_map::top_bits},
-                                            {1, 0, 0, 64, hashspread::bucket_map::top_bits},
-                                            {1, 0, 1U << 17, 32, hashspread::bucket_map::top_bits},
-                                            {1, 0, 10, 32, hashspread::bucket_map{2}}};
+  const std::vector<linear_hash> refused = {
+      {1, 0, 0},
+      {1, 0, 65537},
+      {std::uint64_t{1} << 32, 0, 10},
+      {1, std::uint64_t{1} << 32, 10},
+      {~std::uint64_t{0}, 0, 10},
+      {1, 0, 10, 48},
+      {1, 0, 10, 64, hashspread::bucket_map::top_bits},
+      {1, 0, 0, 64, hashspread::bucket_map::top_bits},
+      {1, 0, 1U << 17, 32, hashspread::bucket_map::top_bits},
+      // NOLINTNEXTLINE(clang-analyzer-optin.core.EnumCastOutOfRange): a map it must refuse
+      {1, 0, 10, 32, hashspread::bucket_map{2}}};
   for (const linear_hash& hash : refused) {
     EXPECT_THROW(static_cast<void>(hashspread::counts(hash, 5)), std::invalid_argument);
     EXPECT_THROW(static_cast<void>(hashspread::spread(hash, 5)), std::invalid_argument);

@@ -9,7 +9,7 @@
 namespace hashspread {
 
 // How a value is put in its bucket.
-enum class bucket_map {
+enum class bucket_map : std::uint8_t {
   remainder,  // h mod buckets, for any number of buckets
   top_bits,   // h >> (word − K), for buckets = 2^K
 };
