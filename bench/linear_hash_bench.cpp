@@ -192,6 +192,7 @@ void register_tally(const char* way, tally_function tally, const side_by_side& o
   const hashspread::linear_hash hash = one.hash;
   benchmark::RegisterBenchmark(benchmark_name(way, one, n).c_str(),
                                // cppcheck-suppress constParameter ; its loop needs it non-const
+                               // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
                                [hash, n, tally](benchmark::State& state) {
                                  for (auto _ : state) {
                                    std::vector<std::uint64_t> counts = tally(hash, n);

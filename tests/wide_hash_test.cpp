@@ -288,6 +288,7 @@ int random_hash_count() {
 }
 
 // A random hash of either word and either map, from a fixed seed.
+// cppcheck-suppress constParameterReference ; each draw from `random` moves it on
 linear_hash random_hash(std::mt19937_64& random, int k) {
   const unsigned word = k % 2 == 0 ? 32 : 64;
   const std::uint64_t mask = word == 64 ? all_ones : (std::uint64_t{1} << 32) - 1;
