@@ -94,21 +94,6 @@ crossing find_crossing(const linear_hash& hash, int runs) {
   return found;
 }
 
-// The last n that counts() walks to, by bisection (its rule grows with n).
-std::uint64_t last_walked(const linear_hash& hash) {
-  std::uint64_t low = 0;
-  std::uint64_t high = hashspread::period;
-  while (low < high) {
-    const std::uint64_t middle = low + (high - low + 1) / 2;
-    if (hashspread::detail::walks(hash, middle)) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  return low;
-}
-
 struct multiplier {
   const char* name;
   std::uint64_t of_32;
@@ -154,7 +139,7 @@ int main(int argc, char** argv) {
                       static_cast<unsigned long long>(found.last_walk_no_slower),
                       static_cast<unsigned long long>(found.closed_form_from),
                       static_cast<double>(found.closed_form_from) / static_cast<double>(buckets),
-                      static_cast<unsigned long long>(last_walked(hash)));
+                      static_cast<unsigned long long>(hashspread::detail::last_walked(hash)));
           if (std::fflush(stdout) != 0) {
             return 1;  // the table is lost: stop at the first line that cannot be written
           }

@@ -129,21 +129,6 @@ struct side_by_side {
   std::uint64_t largest_n;              // the closed form and counts() alone
 };
 
-// The last n that counts() walks to, by bisection (its rule grows with n).
-std::uint64_t last_walked(const hashspread::linear_hash& hash) {
-  std::uint64_t low = 0;
-  std::uint64_t high = hashspread::period;
-  while (low < high) {
-    const std::uint64_t middle = low + (high - low + 1) / 2;
-    if (hashspread::detail::walks(hash, middle)) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  return low;
-}
-
 std::vector<side_by_side> side_by_side_hashes() {
   struct multiplier {
     const char* name;
@@ -165,7 +150,7 @@ std::vector<side_by_side> side_by_side_hashes() {
                       remainder ? size : std::uint64_t{1} << size, word, map};
           one.name = std::to_string(word) + (remainder ? "/mod/" : "/top/") + std::to_string(size) +
                      "/" + a.name;
-          const std::uint64_t last = last_walked(one.hash);
+          const std::uint64_t last = hashspread::detail::last_walked(one.hash);
           one.walked_n = {last / 2, last, last + 1, 2 * last, 256 * one.hash.buckets};
           std::sort(one.walked_n.begin(), one.walked_n.end());
           one.walked_n.erase(std::unique(one.walked_n.begin(), one.walked_n.end()),

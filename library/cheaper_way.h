@@ -53,4 +53,20 @@ constexpr bool walks(const linear_hash& hash, std::uint64_t n) {
   return n <= limit;
 }
 
+// The last n that counts() walks to, by bisection (the rule grows with n): for the benchmarks
+// that time both ways around it.
+constexpr std::uint64_t last_walked(const linear_hash& hash) {
+  std::uint64_t low = 0;
+  std::uint64_t high = period;
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low + 1) / 2;
+    if (walks(hash, middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
 }  // namespace hashspread::detail
