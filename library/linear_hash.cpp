@@ -322,10 +322,12 @@ void add_closed_form_of_size(const linear_hash& hash, std::uint64_t n,
 
 }  // namespace
 
+void detail::refuse(const char* what, std::uint64_t value) {
+  throw std::invalid_argument(std::string("hashspread: ") + what + std::to_string(value));
+}
+
 void check_hash(const linear_hash& hash) {
-  const auto refuse = [](const char* what, std::uint64_t value) {
-    throw std::invalid_argument(std::string("hashspread: ") + what + std::to_string(value));
-  };
+  using detail::refuse;
   if (hash.word != 32 && hash.word != 64) {
     refuse("the word is not 32 or 64 bits: ", hash.word);
   }

@@ -2,10 +2,13 @@
 // word, against references that do not share its arithmetic: the draws made one by one by this
 // test, at every n of a slice at the start and around the first wrap; at the end of the 32-bit
 // period, what the period itself gives; for A = 1 and A = 2^w − 1 at any n, what a run of
-// consecutive values gives. Random hashes follow from a fixed seed. This file is built twice:
-// against the library as built, and against the one whose 128-bit numbers are 64-bit halves.
+// consecutive values gives. Random hashes follow from a fixed seed. Then the edges of the top
+// bits and of a walk: K past 16, K = 0, the draw after the last n. This file is built twice:
+// against the library as built, and against the one whose 128-bit numbers are 64-bit halves,
+// each build checking that its library stands on the 128-bit type it is meant to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -13,10 +16,14 @@
 #include <ostream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "hashspread/linear_hash.hpp"
+#include "hashspread/walk.hpp"
+#include "wide_word.h"
 
 namespace hashspread {
 // Found by the tests' messages beside linear_hash itself.
@@ -72,8 +79,8 @@ class reference_walk {
  private:
   linear_hash hash_;
   std::uint64_t draws_ = 0;
-  std::uint64_t value_;
-  counts counts_;
+  std::uint64_t value_ = 0;
+  counts counts_{};
 };
 
 void expect_every_n_walked(const linear_hash& hash, std::uint64_t first, std::uint64_t last) {
@@ -202,11 +209,23 @@ TEST_P(period_hash, matches_the_period_at_its_last_n) {
 
 // The multipliers 0, 1, 2^w − 1, both golden-ratio ones, an even one and the program's; the
 // addends 0 and 2^w − 1; the top bits K = 0, 1, 4, 10, 16 in both words, and in the 64-bit word
-// the remainders B = 1, 2, 3, 7, 10, 16, 1000, 4093, 65536 and 6.
+// the remainders B = 1, 2, 3, 7, 10, 16, 1000, 4093, 65536 and 6. Then for the top bits the
+// multipliers 2^(w−K), 3·2^(w−K) and 6·2^(w−K) below 2^w: A is the step of the top bits, or a
+// multiple of it, where the path of ⌊(A·i + C) / 2^(w−K)⌋ starts with p = q or p > q.
 std::vector<linear_hash> edge_hashes() {
   std::vector<linear_hash> hashes;
   for (const unsigned word : {32U, 64U}) {
     const std::uint64_t largest = word == 64 ? all_ones : (std::uint64_t{1} << 32) - 1;
+    for (const unsigned k : {1U, 4U, 10U, 16U}) {
+      for (const std::uint64_t times : {1U, 3U, 6U}) {
+        if (times >= (std::uint64_t{1} << k)) {
+          continue;  // times·2^(w−K) would be 2^w or more
+        }
+        for (const std::uint64_t addend : {std::uint64_t{0}, largest}) {
+          hashes.push_back(hashspread::top_bits_hash(times << (word - k), addend, k, word));
+        }
+      }
+    }
     const std::vector<std::uint64_t> multipliers =
         word == 64
             ? std::vector<std::uint64_t>{0, 1, largest, golden_64, golden_32, golden_64 - 1, 52223}
@@ -354,6 +373,92 @@ TEST(random_hashes, match_the_walk_far_out_when_asked) {
     ++checked;
   }
   std::printf("checked %d hashes far out\n", checked);
+}
+
+// What a call refuses, by its message.
+template <typename call_type>
+std::string refusal_of(const call_type& call) {
+  try {
+    call();
+  } catch (const std::invalid_argument& refusal) {
+    return refusal.what();
+  }
+  return "nothing refused";
+}
+
+// 2^16 buckets are the most: a K past 16 is refused by its own value, whatever a shift of it
+// would make (2^17, or nothing sensible from 64 on).
+static_assert(hashspread::top_bits_hash(1, 0, hashspread::most_top_bits).buckets == 65536,
+              "top_bits_hash is still a constant expression where it answers");
+
+TEST(top_bits_hash, takes_up_to_16_top_bits_and_refuses_more_by_their_number) {
+  for (const unsigned word : {32U, 64U}) {
+    // A multiplier of the top bits' step draws each bucket once in turn.
+    const linear_hash most =
+        hashspread::top_bits_hash(std::uint64_t{1} << (word - 16), 0, 16, word);
+    EXPECT_EQ(most.buckets, 65536U);
+    EXPECT_EQ(closed_form_counts(most, 65536), counts(65536, 1)) << "w = " << word;
+    for (const unsigned k : {17U, 64U, 65U, 4294967295U}) {
+      EXPECT_EQ(refusal_of([&] { static_cast<void>(hashspread::top_bits_hash(1, 0, k, word)); }),
+                "hashspread: the top bits are not from 0 to 16: " + std::to_string(k))
+          << "w = " << word;
+    }
+  }
+}
+
+// K = 0 is one bucket, whose top bits are no bits at all: every draw lands in bucket 0, in
+// either word (a shift by the whole word would be no shift on most processors, and the value
+// itself the bucket). Values 0, 1, 2 keep a wrong bucket within reach of the counts.
+TEST(walk, of_no_top_bits_draws_into_bucket_0) {
+  for (const unsigned word : {32U, 64U}) {
+    hashspread::walk draws(hashspread::top_bits_hash(1, 0, 0, word));
+    for (std::uint64_t made = 1; made <= 3; ++made) {
+      EXPECT_EQ(draws.draw(), 0U) << "w = " << word << ", draw " << made;
+      EXPECT_EQ(draws.counts(), counts{made}) << "w = " << word << ", draw " << made;
+    }
+  }
+}
+
+// A walk ends at the last n of its word, 2^32 or 2^64 − 1: the draw after it is refused and
+// counts nothing, and the draw before it is made.
+TEST(walk, draws_up_to_the_last_n_of_its_word_and_refuses_more) {
+  const std::vector<linear_hash> hashes = {{golden_32, 5, 1000},
+                                           hashspread::top_bits_hash(golden_32, 0, 10),
+                                           {golden_64, 5, 1000, 64, bucket_map::remainder},
+                                           hashspread::top_bits_hash(golden_64, 0, 10, 64)};
+  for (const linear_hash& hash : hashes) {
+    const std::uint64_t last = hashspread::most_draws(hash);
+    hashspread::walk draws(hash, last - 1);
+    const std::uint64_t last_bucket =
+        bucket_of(hash, (hash.multiplier * (last - 1) + hash.addend) & word_mask(hash));
+    counts after = draws.counts();
+    ++after[last_bucket];
+    EXPECT_EQ(draws.draw(), last_bucket) << testing::PrintToString(hash);
+    EXPECT_EQ(draws.counts(), after) << testing::PrintToString(hash);
+    EXPECT_FALSE(draws.can_draw()) << testing::PrintToString(hash);
+    const std::string expected = "hashspread: the draw is not from 0 to " +
+                                 std::to_string(last - 1) + ": " + std::to_string(last);
+    EXPECT_EQ(refusal_of([&] { draws.draw(); }), expected) << testing::PrintToString(hash);
+    EXPECT_EQ(draws.counts(), after) << testing::PrintToString(hash);
+    EXPECT_EQ(draws.draws(), last) << testing::PrintToString(hash);
+    hashspread::walk at_the_end(hash, last);
+    EXPECT_EQ(refusal_of([&] { at_the_end.draw(); }), expected) << testing::PrintToString(hash);
+    EXPECT_EQ(at_the_end.counts(), after) << testing::PrintToString(hash);
+  }
+}
+
+// Each build of this test stands on the 128-bit type its library is made with: the build for 64-bit
+// halves must not quietly test the compiler's __int128 again.
+TEST(wide_word, is_the_one_this_build_is_meant_to_test) {
+  constexpr bool halves =
+      std::is_same_v<hashspread::detail::uint128, hashspread::detail::portable_uint128>;
+#if defined(WIDE_HASH_TEST_PORTABLE)
+  EXPECT_TRUE(halves) << "the library in 64-bit halves is built on the compiler's __int128";
+#elif defined(__SIZEOF_INT128__)
+  EXPECT_FALSE(halves) << "the library is built on 64-bit halves where __int128 is at hand";
+#else
+  EXPECT_TRUE(halves) << "no __int128 here, yet the library is not built on 64-bit halves";
+#endif
 }
 
 }  // namespace

@@ -39,9 +39,20 @@ constexpr std::uint64_t most_draws(const linear_hash& hash) {
   return hash.word == 64 ? ~std::uint64_t{0} : period;
 }
 
-// The hash with 2^top_bits buckets, the top bits of the value.
+namespace detail {
+// Throws std::invalid_argument("hashspread: " + what + value): the refusals of this header's
+// inline functions, made out of line.
+[[noreturn]] void refuse(const char* what, std::uint64_t value);
+}  // namespace detail
+
+// The hash with 2^top_bits buckets, the top bits of the value; std::invalid_argument, naming
+// top_bits, past most_top_bits (whose 2^top_bits would pass most_buckets, and from 64 on be
+// no shift at all).
 constexpr linear_hash top_bits_hash(std::uint64_t multiplier, std::uint64_t addend,
                                     unsigned top_bits, unsigned word = 32) {
+  if (top_bits > most_top_bits) {
+    detail::refuse("the top bits are not from 0 to 16: ", top_bits);
+  }
   return {multiplier, addend, std::uint64_t{1} << top_bits, word, bucket_map::top_bits};
 }
 

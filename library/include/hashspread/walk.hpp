@@ -26,8 +26,13 @@ class walk {
   }
 
   bool can_draw() const { return draws_ < most_draws(hash_); }
-  // Draws once; the bucket it landed in.
+  // Draws once; the bucket it landed in. Past the word's last draw, std::invalid_argument.
   std::uint32_t draw() {
+    if (!can_draw()) [[unlikely]] {
+      detail::refuse(hash_.word == 64 ? "the draw is not from 0 to 18446744073709551614: "
+                                      : "the draw is not from 0 to 4294967295: ",
+                     draws_);
+    }
     const std::uint32_t bucket = next_bucket();
     ++counts_[bucket];
     value_ = (value_ + multiplier_) & mask_;
