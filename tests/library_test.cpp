@@ -416,4 +416,22 @@ TEST(closed_form, holds_no_more_memory_after_many_tallies) {
   EXPECT_LE(bytes_held - after_one, 1 << 20) << "bytes held after ten more tallies";
 }
 
+// It keeps them for one number of buckets at a time: tallies on one thread that change between
+// 65536 and 4093 buckets, eight times over, hold no more than the first two did (each change
+// that kept the other size's blocks would hold about 16 MiB more).
+TEST(closed_form, holds_no_more_memory_as_the_buckets_change) {
+  const linear_hash many{2654435769, 0, 65536};
+  const linear_hash fewer{2654435769, 0, 4093};
+  const auto change_twice = [&](std::uint64_t n) {
+    static_cast<void>(hashspread::closed_form_counts(many, n));
+    static_cast<void>(hashspread::closed_form_counts(fewer, n));
+  };
+  change_twice(hashspread::period - 1);
+  const std::int64_t after_one = bytes_held;
+  for (int k = 0; k < 8; ++k) {
+    change_twice(hashspread::period - 2 - static_cast<std::uint64_t>(k));
+  }
+  EXPECT_LE(bytes_held - after_one, 1 << 20) << "bytes held after sixteen more changes";
+}
+
 }  // namespace
