@@ -41,6 +41,13 @@
 // rounds form is of two numbers below 2^32, or of P·L + R below 2^64 (P, L < 2^32, R < Q), so
 // it fits in 64 bits; a segment's shift of the residues is kept mod B and added as such, and
 // no residue count passes n ≤ 2^32.
+//
+// A 64-bit word is the same path with 2^64 for 2^32: Q = 2^64 does not fit in 64 bits, nor
+// P·L + R below 2^128, so the rounds take 128-bit numbers (wide_word.h), O(log 2^64) of them,
+// and n ≤ 2^64 − 1 still bounds every count. The top K bits of the value are ⌊(A·i + C) /
+// 2^(w−K)⌋ mod 2^K: the path of that line, Q = 2^(w−K), whose rights move nothing and whose
+// ups each move the bucket by one, mod 2^K. C's top bits, ⌊C / 2^(w−K)⌋, move every bucket
+// alike, so the line is taken through C mod 2^(w−K), and R < Q as before.
 namespace hashspread {
 namespace {
 

@@ -68,8 +68,9 @@ std::vector<std::uint64_t> counts(const linear_hash& hash, std::uint64_t n);
 // The fullest bucket's count minus the emptiest's after the draws 0 … n−1.
 std::uint64_t spread(const linear_hash& hash, std::uint64_t n);
 
-// The same counts by each of the two ways that counts() chooses between: for tests and
-// benchmarks that take one of them on its own.
+// The same counts as counts(), each by one of the two ways it chooses between, whatever either
+// costs: kept as part of the interface, for a test that checks one way against the other or a
+// benchmark that times one of them.
 std::vector<std::uint64_t> closed_form_counts(const linear_hash& hash, std::uint64_t n);
 std::vector<std::uint64_t> walked_counts(const linear_hash& hash, std::uint64_t n);
 
