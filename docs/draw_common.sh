@@ -53,6 +53,13 @@ sample_hash() {
   } >>"$staging/records.tsv"
 }
 
+# gnuplot_start SIZE TITLE: the first lines of each picture's gnuplot script: an SVG of SIZE
+# (width,height) into staging/picture.svg, two panels under TITLE, both axes logarithmic.
+gnuplot_start() {
+  printf '%s\n' "set terminal svg size $1 fixed enhanced font \"sans,12\" background \"white\"" \
+    "set output \"$staging/picture.svg\"" "set multiplot layout 2,1 title \"$2\"" "set logscale xy"
+}
+
 # publish KIND...: moves staging/KIND.tsv to DATA.KIND.tsv for each KIND, then the picture to
 # OUTPUT, and says what it wrote.
 publish() {

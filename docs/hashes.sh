@@ -44,10 +44,7 @@ printf '\n' >>"$staging/sampled.tsv"
 cat "$work/columns" >>"$staging/sampled.tsv"
 
 gnuplot <<GNUPLOT
-set terminal svg size 800,720 fixed enhanced font "sans,12" background "white"
-set output "$staging/picture.svg"
-set multiplot layout 2,1 title "How evenly 0 … n-1 spread under four linear hashes h(i) = (A i + C) mod 2^{32}, bucket h mod B"
-set logscale xy
+$(gnuplot_start 800,720 'How evenly 0 … n-1 spread under four linear hashes h(i) = (A i + C) mod 2^{32}, bucket h mod B')
 set xrange [10:4294967296]
 set format x "10^{%T}"
 set format y "10^{%T}"

@@ -24,10 +24,7 @@ awk -F '\t' '$2 > 0 { print $1, $2, $2 / ($1 / 10) }' "$staging/sampled.tsv" >"$
 awk -F '\t' 'NR > 1 { print $1, $2, $2 / ($1 / 10) }' "$staging/records.tsv" >"$work/records.dat"
 
 gnuplot <<GNUPLOT
-set terminal svg size 800,640 fixed enhanced font "sans,12" background "white"
-set output "$staging/picture.svg"
-set multiplot layout 2,1 title "How evenly 0 … n-1 spread over ten buckets under h(i) = (52223 i + 94399) mod 2^{32}"
-set logscale xy
+$(gnuplot_start 800,640 'How evenly 0 … n-1 spread over ten buckets under h(i) = (52223 i + 94399) mod 2^{32}')
 set xrange [10:2147483648]
 set format x "10^{%T}"
 set grid xtics ytics mxtics

@@ -91,10 +91,7 @@ plot_line() {  # name, colour, dash type and title of one curve
     "$work/$1.dat" "$2" "$3" "$4"
 }
 gnuplot <<GNUPLOT
-set terminal svg size 800,760 fixed enhanced font "sans,12" background "white"
-set output "$staging/picture.svg"
-set multiplot layout 2,1 title "4096 buckets from h(i) = (A i + C) mod 2^w: the top 12 bits, h >> (w − 12), against the low 12, h mod 4096"
-set logscale xy
+$(gnuplot_start 800,760 '4096 buckets from h(i) = (A i + C) mod 2^w: the top 12 bits, h >> (w − 12), against the low 12, h mod 4096')
 set format x "10^{%T}"
 set format y "10^{%T}"
 set grid xtics ytics
