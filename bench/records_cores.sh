@@ -5,24 +5,15 @@
 # Usage: bench/records_cores.sh [build] [cores] [hash options...]
 #   (defaults: build, 8, --multiplier 2654435769 --addend 0 --buckets 4093)
 set -euo pipefail
-build=${1:-build}
-cores=${2:-8}
+# The helpers the two record benchmarks share, found beside this script wherever it is run from.
+here=.
+[[ ${BASH_SOURCE[0]} != */* ]] || here=${BASH_SOURCE[0]%/*}
+# shellcheck source-path=SCRIPTDIR source=records_common.sh
+source "$here/records_common.sh"
+records_setup "${1:-build}" "${2:-8}"
 shift $(($# < 2 ? $# : 2))
 options=("$@")
 ((${#options[@]})) || options=(--multiplier 2654435769 --addend 0 --buckets 4093)
-program=$build/tools/hashspread-records
-[[ -x $program ]] || { echo "no $program: build first (cmake --build $build)" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# The cores this process may use, one a line.
-IFS=, read -ra allowed <<<"$(taskset -pc $$ | sed 's/.*: //')"
-for part in "${allowed[@]}"; do
-  for ((cpu = ${part%-*}; cpu <= ${part#*-}; cpu++)); do echo "$cpu"; done
-done >"$work/cpus"
-mapfile -t cpus <"$work/cpus"
-((${#cpus[@]} >= cores)) || cores=${#cpus[@]}
-several=$(printf '%s\n' "${cpus[@]:0:cores}" | paste -s -d ,)
 
 median() { sort -n | sed -n 2p; }
 time_on() {  # seconds of each of three runs on the cores $1, the records into $2
@@ -36,9 +27,8 @@ time_on() {  # seconds of each of three runs on the cores $1, the records into $
 }
 one=$(time_on "${cpus[0]}" "$work/one.records" | median)
 many=$(time_on "$several" "$work/many.records" | median)
-cmp -s "$work/one.records" "$work/many.records" ||
-  { echo "other records on $cores cores than on one"; exit 1; }
-echo "hashspread-records ${options[*]} over 2^32 draws, $(($(wc -l <"$work/one.records") - 1)) records:"
+check_same_records "$work/one.records" "$work/many.records"
+echo "hashspread-records ${options[*]} over 2^32 draws, $(record_count "$work/one.records") records:"
 printf '  1 core    %8d ms\n' "$one"
 printf '  %-2d cores  %8d ms   (cores %s)\n' "$cores" "$many" "$several"
 awk -v a="$one" -v b="$many" -v c="$cores" 'BEGIN { printf "  speed-up on %d cores: %.1fx (medians of 3)\n", c, a / b }'

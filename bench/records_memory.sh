@@ -6,26 +6,17 @@
 # Usage: bench/records_memory.sh [build] [cores] [LAST] [hash options...]
 #   (defaults: build, 8, 268435456, --multiplier 2654435768 --addend 0 --buckets 16)
 set -euo pipefail
-build=${1:-build}
-cores=${2:-8}
+# The helpers the two record benchmarks share, found beside this script wherever it is run from.
+here=.
+[[ ${BASH_SOURCE[0]} != */* ]] || here=${BASH_SOURCE[0]%/*}
+# shellcheck source-path=SCRIPTDIR source=records_common.sh
+source "$here/records_common.sh"
+records_setup "${1:-build}" "${2:-8}"
+[[ -x /usr/bin/time ]] || { echo "no GNU time: apt-get install time" >&2; exit 2; }
 last=${3:-268435456}
 shift $(($# < 3 ? $# : 3))
 options=("$@")
 ((${#options[@]})) || options=(--multiplier 2654435768 --addend 0 --buckets 16)
-program=$build/tools/hashspread-records
-[[ -x $program ]] || { echo "no $program: build first (cmake --build $build)" >&2; exit 2; }
-[[ -x /usr/bin/time ]] || { echo "no GNU time: apt-get install time" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# The cores this process may use, one a line.
-IFS=, read -ra allowed <<<"$(taskset -pc $$ | sed 's/.*: //')"
-for part in "${allowed[@]}"; do
-  for ((cpu = ${part%-*}; cpu <= ${part#*-}; cpu++)); do echo "$cpu"; done
-done >"$work/cpus"
-mapfile -t cpus <"$work/cpus"
-((${#cpus[@]} >= cores)) || cores=${#cpus[@]}
-several=$(printf '%s\n' "${cpus[@]:0:cores}" | paste -s -d ,)
 
 peak_on() {  # the peak resident set in KiB of a run on the cores $1, its table into $2
   /usr/bin/time -f %M -o "$work/peak" taskset -c "$1" "$program" "${options[@]}" "$last" >"$2"
@@ -33,9 +24,8 @@ peak_on() {  # the peak resident set in KiB of a run on the cores $1, its table 
 }
 one=$(peak_on "${cpus[0]}" "$work/one.records")
 many=$(peak_on "$several" "$work/many.records")
-cmp -s "$work/one.records" "$work/many.records" ||
-  { echo "other records on $cores cores than on one"; exit 1; }
-echo "hashspread-records ${options[*]} $last, $(($(wc -l <"$work/one.records") - 1)) records:"
+check_same_records "$work/one.records" "$work/many.records"
+echo "hashspread-records ${options[*]} $last, $(record_count "$work/one.records") records:"
 printf '  1 core    peak %8d KiB\n' "$one"
 printf '  %-2d cores  peak %8d KiB   (cores %s)\n' "$cores" "$many" "$several"
 awk -v a="$one" -v b="$many" -v c="$cores" \

@@ -12,26 +12,12 @@
 # Needs gnuplot (Debian: gnuplot-nox).
 # Usage: docs/hashes.sh [build directory] [output file]   (defaults: build docs/hashes.svg)
 set -euo pipefail
-export LC_ALL=C  # gnuplot and awk write numbers with a decimal point
-
-build=${1:-build}
-output=${2:-docs/hashes.svg}
-# The tools this draws with, as the build names them.
-records_tool=$build/tools/hashspread-records
-spread_tool=$build/tools/hashspread-spread
-for tool in "$records_tool" "$spread_tool"; do
-  [[ -x $tool ]] || { echo "no $tool: build first (cmake --build $build)" >&2; exit 2; }
-done
-command -v gnuplot >/dev/null ||
-  { echo "no gnuplot: install it first (Debian: apt-get install gnuplot-nox, as root)" >&2; exit 2; }
-data=${output%.svg}
-
-work=$(mktemp -d)
-# Each file is made in a folder beside its place and moved there once all three are made: on the
-# same file system, so that the move is a rename, and a failing tool leaves the old files whole.
-staging=$(mktemp -d "$(dirname "$output")/.hashes.XXXXXX")
-trap 'rm -rf "$work" "$staging"' EXIT
-trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
+# The helpers the three pictures share, found beside this script wherever it is run from.
+here=.
+[[ ${BASH_SOURCE[0]} != */* ]] || here=${BASH_SOURCE[0]%/*}
+# shellcheck source-path=SCRIPTDIR source=draw_common.sh
+source "$here/draw_common.sh"
+draw_setup hashes "${1:-build}" "${2:-docs/hashes.svg}"
 
 # Name, options, buckets and how far the records are walked, one hash a line.
 hashes=(
@@ -41,36 +27,24 @@ hashes=(
   "even-multiplier|--multiplier 2654435768 --addend 0 --buckets 16|16|1000"
 )
 
-# Rounded with %.0f of a whole value, not %d, which some awks (mawk) cap at 2^31 - 1.
-awk 'BEGIN { last = 4294967296; for (k = 0; k < 200; k++) printf "%.0f\n", int(10 * (last / 10) ^ (k / 199) + 0.5) }' |
-  uniq >"$work/n"
+sampled_n 200 4294967296 >"$work/n"
 printf 'n' >"$staging/sampled.tsv"
 : >"$staging/records.tsv"
 cp "$work/n" "$work/columns"
 for entry in "${hashes[@]}"; do
   IFS='|' read -r name options buckets records_last <<<"$entry"
-  read -r -a words <<<"$options"
   printf '\t%s' "$name" >>"$staging/sampled.tsv"
-  "$spread_tool" "${words[@]}" <"$work/n" | cut -f 2 >"$work/$name.spread"
-  paste "$work/columns" "$work/$name.spread" >"$work/joined"
-  mv "$work/joined" "$work/columns"
+  sample_hash "$name" "$options" "$work/n" "$work/columns" "$records_last"
   # One file for the plot: n, spread and relative spread, a spread of 0 left out (no place on a
   # logarithmic axis).
   paste "$work/n" "$work/$name.spread" |
     awk -F '\t' -v b="$buckets" '$2 > 0 { print $1, $2, $2 / ($1 / b) }' >"$work/$name.dat"
-  {
-    echo "# $name: $options, records up to $records_last draws"
-    "$records_tool" "${words[@]}" "$records_last"
-  } >>"$staging/records.tsv"
 done
 printf '\n' >>"$staging/sampled.tsv"
 cat "$work/columns" >>"$staging/sampled.tsv"
 
 gnuplot <<GNUPLOT
-set terminal svg size 800,720 fixed enhanced font "sans,12" background "white"
-set output "$staging/picture.svg"
-set multiplot layout 2,1 title "How evenly 0 … n-1 spread under four linear hashes h(i) = (A i + C) mod 2^{32}, bucket h mod B"
-set logscale xy
+$(gnuplot_start 800,720 'How evenly 0 … n-1 spread under four linear hashes h(i) = (A i + C) mod 2^{32}, bucket h mod B')
 set xrange [10:4294967296]
 set format x "10^{%T}"
 set format y "10^{%T}"
@@ -92,7 +66,4 @@ plot "$work/program.dat" using 1:3 with linespoints pointtype 7 pointsize 0.3 li
      "$work/even-multiplier.dat" using 1:3 with linespoints pointtype 7 pointsize 0.3 linecolor rgb "#c0392b" title "A = 2654435768, B = 16"
 unset multiplot
 GNUPLOT
-mv "$staging/sampled.tsv" "$data.sampled.tsv"
-mv "$staging/records.tsv" "$data.records.tsv"
-mv "$staging/picture.svg" "$output"
-echo "wrote $output, $data.sampled.tsv and $data.records.tsv"
+publish sampled records

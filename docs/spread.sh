@@ -10,40 +10,21 @@
 # Needs gnuplot (Debian: gnuplot-nox).
 # Usage: docs/spread.sh [build directory] [output file]   (defaults: build docs/spread.svg)
 set -euo pipefail
-export LC_ALL=C  # gnuplot and awk write numbers with a decimal point
-
-build=${1:-build}
-output=${2:-docs/spread.svg}
-# The tools this draws with, as the build names them.
-records_tool=$build/tools/hashspread-records
-spread_tool=$build/tools/hashspread-spread
-for tool in "$records_tool" "$spread_tool"; do
-  [[ -x $tool ]] || { echo "no $tool: build first (cmake --build $build)" >&2; exit 2; }
-done
-command -v gnuplot >/dev/null ||
-  { echo "no gnuplot: install it first (Debian: apt-get install gnuplot-nox, as root)" >&2; exit 2; }
-data=${output%.svg}
-
-work=$(mktemp -d)
-# Each file is made in a folder beside its place and moved there once all three are made: on the
-# same file system, so that the move is a rename, and a failing tool leaves the old files whole.
-staging=$(mktemp -d "$(dirname "$output")/.spread.XXXXXX")
-trap 'rm -rf "$work" "$staging"' EXIT
-trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
+# The helpers the three pictures share, found beside this script wherever it is run from.
+here=.
+[[ ${BASH_SOURCE[0]} != */* ]] || here=${BASH_SOURCE[0]%/*}
+# shellcheck source-path=SCRIPTDIR source=draw_common.sh
+source "$here/draw_common.sh"
+draw_setup spread "${1:-build}" "${2:-docs/spread.svg}"
 
 "$records_tool" >"$staging/records.tsv"
-# Rounded with %.0f of a whole value, not %d, which some awks (mawk) cap at 2^31 - 1.
-awk 'BEGIN { last = 2147483648; for (k = 0; k < 400; k++) printf "%.0f\n", int(10 * (last / 10) ^ (k / 399) + 0.5) }' |
-  uniq | "$spread_tool" >"$staging/sampled.tsv"
+sampled_n 400 2147483648 | "$spread_tool" >"$staging/sampled.tsv"
 # A spread of 0 has no place on a logarithmic axis: those n are left out of the curve.
 awk -F '\t' '$2 > 0 { print $1, $2, $2 / ($1 / 10) }' "$staging/sampled.tsv" >"$work/curve.dat"
 awk -F '\t' 'NR > 1 { print $1, $2, $2 / ($1 / 10) }' "$staging/records.tsv" >"$work/records.dat"
 
 gnuplot <<GNUPLOT
-set terminal svg size 800,640 fixed enhanced font "sans,12" background "white"
-set output "$staging/picture.svg"
-set multiplot layout 2,1 title "How evenly 0 … n-1 spread over ten buckets under h(i) = (52223 i + 94399) mod 2^{32}"
-set logscale xy
+$(gnuplot_start 800,640 'How evenly 0 … n-1 spread over ten buckets under h(i) = (52223 i + 94399) mod 2^{32}')
 set xrange [10:2147483648]
 set format x "10^{%T}"
 set grid xtics ytics mxtics
@@ -65,7 +46,4 @@ plot "$work/curve.dat" using 1:3 with linespoints pointtype 7 pointsize 0.3 line
      "$work/records.dat" using 1:3 with points pointtype 6 pointsize 1.2 linewidth 2 linecolor rgb "#c0392b" title "at the records"
 unset multiplot
 GNUPLOT
-mv "$staging/records.tsv" "$data.records.tsv"
-mv "$staging/sampled.tsv" "$data.sampled.tsv"
-mv "$staging/picture.svg" "$output"
-echo "wrote $output, $data.records.tsv and $data.sampled.tsv"
+publish records sampled

@@ -14,26 +14,12 @@
 # Needs gnuplot (Debian: gnuplot-nox).
 # Usage: docs/top-bits.sh [build directory] [output file]   (defaults: build docs/top-bits.svg)
 set -euo pipefail
-export LC_ALL=C  # gnuplot and awk write numbers with a decimal point
-
-build=${1:-build}
-output=${2:-docs/top-bits.svg}
-# The tools this draws with, as the build names them.
-records_tool=$build/tools/hashspread-records
-spread_tool=$build/tools/hashspread-spread
-for tool in "$records_tool" "$spread_tool"; do
-  [[ -x $tool ]] || { echo "no $tool: build first (cmake --build $build)" >&2; exit 2; }
-done
-command -v gnuplot >/dev/null ||
-  { echo "no gnuplot: install it first (Debian: apt-get install gnuplot-nox, as root)" >&2; exit 2; }
-data=${output%.svg}
-
-work=$(mktemp -d)
-# Each file is made in a folder beside its place and moved there once all three are made: on the
-# same file system, so that the move is a rename, and a failing tool leaves the old files whole.
-staging=$(mktemp -d "$(dirname "$output")/.top-bits.XXXXXX")
-trap 'rm -rf "$work" "$staging"' EXIT
-trap 'exit 129' HUP; trap 'exit 130' INT; trap 'exit 143' TERM
+# The helpers the three pictures share, found beside this script wherever it is run from.
+here=.
+[[ ${BASH_SOURCE[0]} != */* ]] || here=${BASH_SOURCE[0]%/*}
+# shellcheck source-path=SCRIPTDIR source=draw_common.sh
+source "$here/draw_common.sh"
+draw_setup top-bits "${1:-build}" "${2:-docs/top-bits.svg}"
 
 # Name, word, options and how far the records are walked, one hash a line.
 hashes=(
@@ -58,8 +44,7 @@ table_hashes=(
 # The sampled n of each word, the last n of its range among them: printed whole by %.0f, not
 # %d, which some awks (mawk) cap at 2^31 - 1; the 64-bit word's last, 2^64 - 1, as a double
 # cannot hold it.
-awk 'BEGIN { last = 4294967296; for (k = 0; k < 200; k++) printf "%.0f\n", int(10 * (last / 10) ^ (k / 199) + 0.5) }' |
-  uniq >"$work/n32"
+sampled_n 200 4294967296 >"$work/n32"
 {
   awk 'BEGIN { last = 18446744073709551616; for (k = 0; k < 199; k++) printf "%.0f\n", 10 * (last / 10) ^ (k / 199) }' |
     uniq
@@ -72,17 +57,10 @@ done
 : >"$staging/records.tsv"
 for entry in "${hashes[@]}"; do
   IFS='|' read -r name word options records_last <<<"$entry"
-  read -r -a words <<<"$options"
   printf '\t%s' "$name" >>"$staging/sampled-$word.tsv"
-  "$spread_tool" "${words[@]}" <"$work/n$word" | cut -f 2 >"$work/$name.spread"
-  paste "$work/columns-$word" "$work/$name.spread" >"$work/joined"
-  mv "$work/joined" "$work/columns-$word"
+  sample_hash "$name" "$options" "$work/n$word" "$work/columns-$word" "$records_last"
   # One file for the plot: n and spread, a spread of 0 left out (no place on a logarithmic axis).
   paste "$work/n$word" "$work/$name.spread" | awk -F '\t' '$2 > 0 { print $1, $2 }' >"$work/$name.dat"
-  {
-    echo "# $name: $options, records up to $records_last draws"
-    "$records_tool" "${words[@]}" "$records_last"
-  } >>"$staging/records.tsv"
 done
 # The table: the spread at n = 10^7 and 2^32 of each multiplier with the low and the top 4 and
 # 12 bits as its bucket, one line a hash.
@@ -113,10 +91,7 @@ plot_line() {  # name, colour, dash type and title of one curve
     "$work/$1.dat" "$2" "$3" "$4"
 }
 gnuplot <<GNUPLOT
-set terminal svg size 800,760 fixed enhanced font "sans,12" background "white"
-set output "$staging/picture.svg"
-set multiplot layout 2,1 title "4096 buckets from h(i) = (A i + C) mod 2^w: the top 12 bits, h >> (w − 12), against the low 12, h mod 4096"
-set logscale xy
+$(gnuplot_start 800,760 '4096 buckets from h(i) = (A i + C) mod 2^w: the top 12 bits, h >> (w − 12), against the low 12, h mod 4096')
 set format x "10^{%T}"
 set format y "10^{%T}"
 set grid xtics ytics
@@ -143,8 +118,4 @@ plot $(plot_line golden-top-64 '#27ae60' 1 'top bits, A = 11400714819323198485 (
      $(plot_line golden-32-top-64 '#8e44ad' 1 'top bits, A = 2654435769 (the 32-bit word'"'"'s), C = 0')
 unset multiplot
 GNUPLOT
-mv "$staging/sampled.tsv" "$data.sampled.tsv"
-mv "$staging/records.tsv" "$data.records.tsv"
-mv "$staging/table.tsv" "$data.table.tsv"
-mv "$staging/picture.svg" "$output"
-echo "wrote $output, $data.sampled.tsv, $data.records.tsv and $data.table.tsv"
+publish sampled records table
