@@ -121,7 +121,7 @@ mkdir "$work/asks"
 cat >"$work/asks/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.25)
 project(asks CXX)
-find_package(hashspread ${ASK} CONFIG PATHS "${PREFIX}" NO_DEFAULT_PATH)
+find_package(hashspread ${ASK} CONFIG PATHS "${PACKAGE_FOLDER}" NO_DEFAULT_PATH)
 if(hashspread_FOUND)
   file(WRITE "${CMAKE_BINARY_DIR}/found" "${hashspread_VERSION}")
 endif()
@@ -152,8 +152,12 @@ check_asks() {
   while read -r between answer ask; do
     ((column == 1)) || between=$answer
     rm -f "$work/asks build/found"
-    "$cmake" -S "$work/asks" -B "$work/asks build" -U hashspread_DIR -DCMAKE_CXX_COMPILER="$compiler" \
-      -DPREFIX="$1" "-DASK=${ask// /;}" >"$work/asks.log" 2>&1 || { cat "$work/asks.log"; exit 1; }
+    # The package's folder itself: where a compiler's library folder (lib/<triplet>) is searched
+    # for depends on the compiler, whose flags are the examples'.
+    env -u DESTDIR "$cmake" -S "$work/asks" -B "$work/asks build" -U hashspread_DIR \
+      -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS="${EXAMPLE_CXXFLAGS:-}" \
+      -DPACKAGE_FOLDER="$1/$libdir/cmake/hashspread" "-DASK=${ask// /;}" >"$work/asks.log" 2>&1 ||
+      { cat "$work/asks.log"; exit 1; }
     found=refused ours=
     [[ ! -f $work/asks\ build/found ]] || { found=found; ours=$(<"$work/asks build/found"); }
     [[ $found == "$between" ]] ||
