@@ -156,7 +156,7 @@ check_asks() {
     # for depends on the compiler, whose flags are the examples'.
     env -u DESTDIR "$cmake" -S "$work/asks" -B "$work/asks build" -U hashspread_DIR \
       -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS="${EXAMPLE_CXXFLAGS:-}" \
-      -DPACKAGE_FOLDER="$1/$libdir/cmake/hashspread" "-DASK=${ask// /;}" >"$work/asks.log" 2>&1 ||
+      -DCMAKE_EXE_LINKER_FLAGS="${EXAMPLE_LDFLAGS:-}" -DPACKAGE_FOLDER="$1/$libdir/cmake/hashspread" "-DASK=${ask// /;}" >"$work/asks.log" 2>&1 ||
       { cat "$work/asks.log"; exit 1; }
     found=refused ours=
     [[ ! -f $work/asks\ build/found ]] || { found=found; ours=$(<"$work/asks build/found"); }
