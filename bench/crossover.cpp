@@ -8,8 +8,8 @@
 //
 // Usage: crossover [runs]        the table and verdict (medians of `runs` timings, 5 unless given)
 //        crossover fit [runs]    the raw figures the rule's costs are fitted to: for each hash
-//                                and n = 2^(j/2), the dry run's joins and steps and the times of
-//                                the walk and the closed form (ns)
+//                                and n = 2^(j/2), the dry run's joins, copies and steps and the
+//                                times of the walk and the closed form (ns)
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -70,6 +70,7 @@ double median_of(std::vector<double> times) {
 std::vector<double> interleaved_medians(const std::vector<tally_function>& ways,
                                         const linear_hash& hash, std::uint64_t n, int runs) {
   std::vector<std::uint64_t> calls;
+  calls.reserve(ways.size());
   for (const tally_function way : ways) {
     calls.push_back(calls_to_time(way, hash, n));
   }
@@ -80,6 +81,7 @@ std::vector<double> interleaved_medians(const std::vector<tally_function>& ways,
     }
   }
   std::vector<double> medians;
+  medians.reserve(times.size());
   for (const std::vector<double>& of_way : times) {
     medians.push_back(median_of(of_way));
   }
@@ -93,7 +95,8 @@ struct named_hash {
 
 std::string hex_of(std::uint64_t value) {
   char text[24] = {};
-  static_cast<void>(std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value)));
+  static_cast<void>(
+      std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value)));
   return text;
 }
 
@@ -102,11 +105,9 @@ std::string hex_of(std::uint64_t value) {
 // one either side of it), and three drawn from a fixed seed.
 std::vector<std::uint64_t> multipliers_of(unsigned word, bucket_map map, unsigned top_bits) {
   const std::uint64_t whole = word == 64 ? ~std::uint64_t{0} : hashspread::period - 1;
-  std::vector<std::uint64_t> of_word = {hash_multiplier,
-                                        word == 64 ? 11400714819323198485U : 2654435769U,
-                                        std::uint64_t{1} << 31,
-                                        (std::uint64_t{1} << 31) + 1,
-                                        whole};
+  std::vector<std::uint64_t> of_word = {
+      hash_multiplier, word == 64 ? 11400714819323198485U : 2654435769U, std::uint64_t{1} << 31,
+      (std::uint64_t{1} << 31) + 1, whole};
   if (word == 64) {
     of_word.push_back((std::uint64_t{1} << 63) + 1);
     of_word.push_back((std::uint64_t{1} << 32) - 1);
@@ -135,8 +136,9 @@ std::vector<named_hash> hashes_to_time() {
   for (const unsigned word : {32U, 64U}) {
     for (const std::uint64_t buckets : remainders) {
       for (const std::uint64_t a : multipliers_of(word, bucket_map::remainder, 0)) {
-        hashes.push_back({std::to_string(word) + " mod " + std::to_string(buckets) + " A=" + hex_of(a),
-                          {a, hash_addend, buckets, word, bucket_map::remainder}});
+        hashes.push_back(
+            {std::to_string(word) + " mod " + std::to_string(buckets) + " A=" + hex_of(a),
+             {a, hash_addend, buckets, word, bucket_map::remainder}});
       }
     }
     for (const unsigned k : top_bits) {
@@ -157,7 +159,7 @@ bool parse_runs(std::string_view text, int& runs) {
 // The figures to fit the costs of cheaper_way.h to: n from 2 up to where the walk has cost four
 // times the closed form twice in a row.
 int print_fit_figures(int runs) {
-  std::printf("# word map B A n joins steps walk_ns closed_ns\n");
+  std::printf("# word map B A n joins copies steps walk_ns closed_ns\n");
   for (const named_hash& one : hashes_to_time()) {
     int past = 0;
     for (int step = 2; past < 2 && step <= 64; ++step) {
@@ -166,11 +168,12 @@ int print_fit_figures(int runs) {
           {hashspread::walked_counts, hashspread::closed_form_counts}, one.hash, n, runs);
       const hashspread::detail::closed_form_work work =
           hashspread::detail::closed_form_work_of(one.hash, n);
-      std::printf("%u %s %llu %s %llu %llu %llu %.1f %.1f\n", one.hash.word,
+      std::printf("%u %s %llu %s %llu %llu %llu %llu %.1f %.1f\n", one.hash.word,
                   one.hash.map == bucket_map::remainder ? "mod" : "top",
                   static_cast<unsigned long long>(one.hash.buckets),
                   hex_of(one.hash.multiplier).c_str(), static_cast<unsigned long long>(n),
                   static_cast<unsigned long long>(work.joins),
+                  static_cast<unsigned long long>(work.copies),
                   static_cast<unsigned long long>(work.steps), medians[0], medians[1]);
       past = medians[0] > 4 * medians[1] ? past + 1 : 0;
     }
@@ -199,8 +202,8 @@ int print_table(int runs) {
         continue;
       }
       const std::vector<double> medians = interleaved_medians(
-          {hashspread::walked_counts, hashspread::closed_form_counts, hashspread::counts},
-          one.hash, n, runs);
+          {hashspread::walked_counts, hashspread::closed_form_counts, hashspread::counts}, one.hash,
+          n, runs);
       const double ratio = medians[2] / std::min(medians[0], medians[1]);
       ++rows;
       if (ratio > tolerance) {
@@ -221,7 +224,8 @@ int print_table(int runs) {
   }
   std::printf(
       "(medians of %d interleaved timings each; addend 94399; n: half, at, one past and twice the\n"
-      " last n counts() walks to; / min: counts() over the cheaper of the walk and the closed form)\n",
+      " last n counts() walks to; / min: counts() over the cheaper of the walk and the closed "
+      "form)\n",
       runs);
   std::printf("verdict: %s: %d of %d rows within %.2f times the cheaper way; worst %.2f (%s)\n",
               over == 0 ? "pass" : "fail", rows - over, rows, tolerance, worst, worst_row.c_str());

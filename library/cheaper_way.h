@@ -1,6 +1,17 @@
 // Where counts() walks the draws and where it takes the closed form: shared with the benchmarks
 // that measure both, so that they time the rule the library follows. The closed form's recursion
 // is here too, so that the rule's dry run of it takes the very steps the closed form takes.
+//
+// counts() walks where the walk's predicted cost is at most the closed form's: the walk's from n
+// and the pattern of its buckets, the closed form's from Euclid's chain of A over the modulus up
+// to n (a dry run of the path past 1024 buckets, the chain's quotients alone up to 1024). The
+// constants are fitted to `bench/crossover fit`; `bench/crossover` times the walk, the closed
+// form and counts() around the rule's crossing of every hash it tries and gives its verdict from
+// medians of interleaved timings. On a 15-core AMD EPYC, shared (load average 50 to 100), g++ 12
+// Release, 2027-01-04: 1220 of 1308 rows within 1.25 times the cheaper way, median 1.05, worst
+// 1.67, the rows past 1.25 mostly at 16 buckets or fewer and n below 1300, where a tally takes
+// 40 to 600 ns (bench/README.md). tests/cheaper_way_test.cpp holds the verdicts at measured
+// points on both sides of the crossings.
 #pragma once
 
 #include <algorithm>
@@ -17,11 +28,9 @@ namespace hashspread::detail {
 // 2^bits, for bits up to 64 in a 128-bit `wide`, up to 32 in a 64-bit one (a 32-bit word's).
 template <typename wide>
 constexpr wide power_of_two(unsigned bits) {
-  if constexpr (std::is_same_v<wide, std::uint64_t>) {
-    return std::uint64_t{1} << (bits & 63);
-  } else {
-    return bits < 64 ? wide{std::uint64_t{1} << bits} : wide{~std::uint64_t{0}} + wide{1};
-  }
+  // A 64-bit `wide` is never asked for more than 2^32: the mask says so to the analysers.
+  const unsigned shift = std::is_same_v<wide, std::uint64_t> ? (bits & 63) : bits;
+  return shift < 64 ? wide{std::uint64_t{1} << shift} : wide{~std::uint64_t{0}} + wide{1};
 }
 
 // The closed form reads the draws 1 … n−1 as the path of ⌊(p·x + r) / q⌋ for x = 1 … n−1: for
@@ -113,24 +122,57 @@ typename joiner_type::part euclid_path(const joiner_type& joining, wide p, wide 
 }
 
 // What the closed form's path costs, from a dry run of it: a join of two segments with rights
-// adds B counts (or copies them); every other join moves a shift and costs a few instructions.
+// adds B counts, or copies them where the first has none, as a copy of a segment does (the
+// squarings); every other join moves a shift and costs a few instructions.
 struct closed_form_work {
-  std::uint64_t joins = 0;  // of B counts each
-  std::uint64_t steps = 0;  // every join, with or without counts
+  std::uint64_t joins = 0;   // that add B counts
+  std::uint64_t copies = 0;  // of B counts
+  std::uint64_t steps = 0;   // every join, with or without counts
 };
 
-// Joins segments that hold only how many rights they have, and counts the joins.
+// Joins segments that hold only how many rights they have, and counts the joins and copies.
 class join_counter {
  public:
-  struct part {
-    std::uint64_t rights = 0;
+  class part {
+   public:
+    part() = default;
+    part(std::uint64_t rights, closed_form_work* work) : rights_(rights), work_(work) {}
+    part(const part& other) : rights_(other.rights_), work_(other.work_) { count_copy(); }
+    part(part&& other) noexcept = default;
+    part& operator=(const part& other) {
+      rights_ = other.rights_;
+      work_ = other.work_;
+      count_copy();
+      return *this;
+    }
+    part& operator=(part&& other) noexcept = default;
+    ~part() = default;
+    std::uint64_t rights() const { return rights_; }
+    void add(const part& other) {
+      rights_ += other.rights_;
+      work_ = other.work_;
+    }
+
+   private:
+    void count_copy() const {
+      if (rights_ != 0 && work_ != nullptr) {
+        ++work_->copies;
+      }
+    }
+    std::uint64_t rights_ = 0;
+    closed_form_work* work_ = nullptr;
   };
   explicit join_counter(closed_form_work& work) : work_(&work) {}
   void append(part& into, const part& second) const {
     ++work_->steps;
-    if (second.rights != 0) {
+    if (second.rights() == 0) {
+      return;
+    }
+    if (into.rights() == 0) {
+      into = second;  // counted as the copy it is
+    } else {
       ++work_->joins;
-      into.rights += second.rights;
+      into.add(second);
     }
   }
 
@@ -149,7 +191,7 @@ closed_form_work closed_form_work_of(const linear_hash& hash, std::uint64_t n) {
   const euclid_line<wide> line = line_of<wide>(hash);
   const join_counter joining(work);
   static_cast<void>(euclid_path(joining, line.p, line.q, line.r, n - 1, join_counter::part{},
-                                join_counter::part{1}));
+                                join_counter::part{1, &work}));
   return work;
 }
 
@@ -161,7 +203,8 @@ inline closed_form_work closed_form_work_of(const linear_hash& hash, std::uint64
 // What the walk costs a draw depends on where its counts are. For the top bits: where every
 // draw lands in the bucket of the draw before (A within a hundredth of 2^(w − K) of 0), or moves
 // between buckets draw by draw, it costs least; where it lands in the bucket of the draw two
-// before (A near 2^(w − 1)), it waits for that count's store at every draw; with B buckets and
+// before (A near 2^(w − 1)), it waits for that count's store at every draw; in runs of one bucket
+// broken every few draws it pays for each break (found, not explained); with B buckets and
 // scattered draws, about one in B lands on a count still being stored (the 1 / B² term, fitted).
 // h mod B moves the bucket by a computed step and pays about the same at every draw. Past 32 KiB
 // (L1) and 256 KiB (L2) of counts, draws scattered over them wait for the cache.
@@ -171,6 +214,7 @@ struct walk_costs {
   double scattered = 0;    // a draw
   double repeated = 0;     // a draw in the bucket of the draw before
   double alternating = 0;  // a draw in the bucket of the draw two before
+  double in_runs = 0;      // a draw in runs of the same bucket, broken every 2 to 100 draws
   double few_buckets = 0;  // more a draw, over B²
   double beyond_l1 = 0;    // more for a scattered draw past 32 KiB of counts
   double beyond_l2 = 0;    // and more past 256 KiB
@@ -197,6 +241,7 @@ struct join_costs {
   double fixed = 0;
   double per_bucket = 0;
   double join_per_bucket = 0;
+  double copy_per_bucket = 0;
   double join_per_bucket_beyond_l2 = 0;  // more a join and bucket past 256 KiB of counts
 };
 
@@ -213,25 +258,23 @@ struct way_costs {
 // medians, most within 0.8 to 1.2.
 constexpr way_costs costs_of(const linear_hash& hash) {
   if (hash.map == bucket_map::remainder) {
-    return hash.word == 32
-               ? way_costs{{26.0, 0.094, 0.777, 0, 0, 0, 0.033, 0.056},
-                           {{2.29, 1.94, 3.34, 8.21}, {1.41, 0.976, 0.110, 0.305}},
-                           {{28.4, 4.96, 4.96, 14.3}, {-1.20, 0.336, 0.220, 0.564}},
-                           {38550, -1.206, 0.1889, 0.1042}}
-               : way_costs{{29.3, 0.077, 0.770, 0, 0, 0, 0.025, 0.028},
-                           {{1.12, 14.8, 1.84, 6.99}, {2.61, 0.909, 0.137, 0.215}},
-                           {{12.7, 18.3, 4.04, 11.3}, {0.875, 0.254, 0.236, 0.450}},
-                           {9425, 2.75, 0.1745, 0.05129}};
+    return hash.word == 32 ? way_costs{{26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
+                                       {{2.29, 1.94, 3.34, 8.21}, {1.41, 0.976, 0.110, 0.305}},
+                                       {{28.4, 4.96, 4.96, 14.3}, {-1.20, 0.336, 0.220, 0.564}},
+                                       {24740, -2.238, 0.1611, 0.1373, 0.06829}}
+                           : way_costs{{29.3, 0.077, 0.770, 0, 0, 0, 0, 0.025, 0.028},
+                                       {{1.12, 14.8, 1.84, 6.99}, {2.61, 0.909, 0.137, 0.215}},
+                                       {{12.7, 18.3, 4.04, 11.3}, {0.875, 0.254, 0.236, 0.450}},
+                                       {12360, -0.175, 0.1848, 0.09743, 0.05279}};
   }
-  return hash.word == 32
-             ? way_costs{{28.6, 0.044, 0.285, 0.26, 0.90, 2.5, 0.119, 0.110},
-                         {{4.20, 5.21, 2.70, 5.80}, {1.60, 1.96, -0.103, 0.253}},
-                         {{195, -39.4, 3.08, -3.65}, {-1.28, 1.50, -0.0118, 0.466}},
-                         {3830, 1.854, 0.2131, 0.03362}}
-             : way_costs{{25.0, 0.074, 0.280, 0.255, 0.885, 2.5, 0.087, 0.134},
-                         {{4.90, 12.6, 1.80, 5.28}, {2.23, 1.85, -0.0811, 0.202}},
-                         {{294, -19.2, 2.07, -14.0}, {-1.06, 1.43, -0.0369, 0.480}},
-                         {-1898, 2.051, 0.209, 0.03156}};
+  return hash.word == 32 ? way_costs{{28.6, 0.044, 0.285, 0.26, 0.90, 0.44, 2.5, 0.19, 0.05},
+                                     {{4.20, 5.21, 2.70, 5.80}, {1.60, 1.96, -0.103, 0.253}},
+                                     {{195, -39.4, 3.08, -3.65}, {-1.28, 1.50, -0.0118, 0.466}},
+                                     {3597, 0.7829, 0.2315, 0.006106, 0.03587}}
+                         : way_costs{{25.0, 0.074, 0.280, 0.255, 0.885, 0.44, 2.5, 0.13, 0.10},
+                                     {{4.90, 12.6, 1.80, 5.28}, {2.23, 1.85, -0.0811, 0.202}},
+                                     {{294, -19.2, 2.07, -14.0}, {-1.06, 1.43, -0.0369, 0.480}},
+                                     {-8758, 1.191, 0.196, 0.08521, -0.002093}};
 }
 
 // How far the value moves in `apart` draws, either way round the word, for the top bits.
@@ -282,7 +325,8 @@ inline double walked_draw_cost(const linear_hash& hash, const walk_costs& costs)
     return costs.alternating;
   }
   const auto b = static_cast<double>(hash.buckets);
-  return costs.scattered + costs.few_buckets / (b * b) + beyond;
+  const double scattered = costs.scattered + costs.few_buckets / (b * b) + beyond;
+  return share_in_bucket_of(hash, 1) >= 0.5 ? std::max(costs.in_runs, scattered) : scattered;
 }
 
 inline double walk_cost(const linear_hash& hash, const walk_costs& costs, std::uint64_t n) {
@@ -295,7 +339,8 @@ inline double closed_form_cost(const linear_hash& hash, const join_costs& costs,
   const auto b = static_cast<double>(hash.buckets);
   const double per_join =
       (costs.join_per_bucket + (hash.buckets > 32768 ? costs.join_per_bucket_beyond_l2 : 0.0)) * b;
-  return costs.fixed + costs.per_bucket * b + per_join * static_cast<double>(work.joins);
+  return costs.fixed + costs.per_bucket * b + per_join * static_cast<double>(work.joins) +
+         costs.copy_per_bucket * b * static_cast<double>(work.copies);
 }
 
 // The rounds of Euclid's algorithm on the line's p and q up to the first convergent whose
@@ -312,15 +357,22 @@ constexpr std::uint64_t joins_of_power(std::uint64_t times) {
                           static_cast<std::uint64_t>(std::popcount(times));
 }
 
-// The chain from p < q on: below 2^64 (q = 2^64 only in the first division, taken apart).
-inline void continue_chain(std::uint64_t p, std::uint64_t q, std::uint64_t quotient,
-                           std::uint64_t n, quotient_chain& chain) {
+// The next convergent's denominator, in 128 bits: the product may pass 2^64.
+inline uint128 next_denominator(std::uint64_t quotient, std::uint64_t denominator,
+                                std::uint64_t before) {
+  return uint128{quotient} * uint128{denominator} + uint128{before};
+}
+
+// The chain from p < q on, below 2^w (q = 2^w only in the first division, taken apart): in
+// 32-bit numbers for a 32-bit word, whose divisions are the cheaper.
+template <typename word_type>
+void continue_chain(word_type p, word_type q, std::uint64_t quotient, std::uint64_t n,
+                    quotient_chain& chain) {
   // The convergents' denominators: the last two, each at most n.
   std::uint64_t denominator = 1;
   std::uint64_t before = 0;
   for (;;) {
-    // quotient · denominator + before, in 128 bits: the product may pass 2^64
-    const uint128 next = uint128{quotient} * uint128{denominator} + uint128{before};
+    const uint128 next = next_denominator(quotient, denominator, before);
     if (next > uint128{n}) {
       return;
     }
@@ -332,7 +384,7 @@ inline void continue_chain(std::uint64_t p, std::uint64_t q, std::uint64_t quoti
       return;
     }
     // Most quotients are 1 or 2 (Gauss–Kuzmin): subtractions, cheaper than a division.
-    std::uint64_t rest = q - p;
+    word_type rest = q - p;
     quotient = 1;
     if (rest >= p) {
       rest -= p;
@@ -365,8 +417,9 @@ quotient_chain quotient_chain_of(const linear_hash& hash, std::uint64_t n) {
   const wide first = q / p;
   const auto quotient =
       first > wide{~std::uint64_t{0}} ? ~std::uint64_t{0} : static_cast<std::uint64_t>(first);
-  continue_chain(static_cast<std::uint64_t>(q % p), static_cast<std::uint64_t>(p), quotient, n,
-                 chain);
+  using word_type =
+      std::conditional_t<std::is_same_v<wide, std::uint64_t>, std::uint32_t, std::uint64_t>;
+  continue_chain(static_cast<word_type>(q % p), static_cast<word_type>(p), quotient, n, chain);
   return chain;
 }
 
@@ -384,7 +437,7 @@ inline double chain_cost(const linear_hash& hash, const chain_costs& costs, std:
 // More joins than any path of a word has (Euclid's rounds and the bits of their quotients):
 // past the walk that costs as much, the dry run is left out.
 constexpr closed_form_work most_work(unsigned word) {
-  return word == 32 ? closed_form_work{600, 1200} : closed_form_work{1200, 2400};
+  return word == 32 ? closed_form_work{600, 600, 1200} : closed_form_work{1200, 1200, 2400};
 }
 
 // True where counts() walks to n: where the walk is predicted to cost no more than the closed
@@ -402,7 +455,7 @@ inline bool walks(const linear_hash& hash, std::uint64_t n) {
   if (hash.buckets <= 1024) {
     return walk <= chain_cost(hash, costs.some, n);
   }
-  if (walk <= closed_form_cost(hash, costs.many, closed_form_work{1, 1})) {
+  if (walk <= closed_form_cost(hash, costs.many, closed_form_work{0, 1, 1})) {
     return true;
   }
   if (walk > closed_form_cost(hash, costs.many, most_work(hash.word))) {

@@ -223,8 +223,8 @@ void add_closed_form(const linear_hash& hash, std::uint64_t draws,
   // through c_low, and a right moves nothing.
   const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(buckets));
   const std::uint64_t c_high = low_bits < 64 ? c >> low_bits : 0;
-  add_path<residues_type>(buckets, line.p, line.q, line.r, draws, 0, 1 % buckets,
-                          c_high % buckets, each);
+  add_path<residues_type>(buckets, line.p, line.q, line.r, draws, 0, 1 % buckets, c_high % buckets,
+                          each);
 }
 
 // The bucket of draw 0, before any wrap.
