@@ -434,8 +434,9 @@ inline double chain_cost(const linear_hash& hash, const chain_costs& costs, std:
   return sum(costs.once) + sum(costs.per_bucket) * static_cast<double>(hash.buckets);
 }
 
-// More joins than any path of a word has (Euclid's rounds and the bits of their quotients):
-// past the walk that costs as much, the dry run is left out.
+// More joins and copies than a path of the word takes (at most about 1.44·w + 2 rounds, whose
+// quotients' bits add up to at most w and the rounds, each power of them at most two joins a bit,
+// and the last run of rights two a bit of n): past a walk that costs as much, no dry run.
 constexpr closed_form_work most_work(unsigned word) {
   return word == 32 ? closed_form_work{600, 600, 1200} : closed_form_work{1200, 1200, 2400};
 }
@@ -464,9 +465,9 @@ inline bool walks(const linear_hash& hash, std::uint64_t n) {
   return walk <= closed_form_cost(hash, costs.many, closed_form_work_of(hash, n));
 }
 
-// The last n from which on counts() takes the closed form, by bisection: for the benchmarks that
-// time both ways around it. (The closed form's cost is not monotone in n, so counts() may walk
-// again at a few n past it, where the Euclid path is long.)
+// The last n that counts() walks to, by bisection up to 2^32: for the benchmarks that time both
+// ways around it. The closed form's cost is not monotone in n (one more draw can add a round to
+// its path), so this is one n where the rule turns, and counts() may walk again at a few n past it.
 inline std::uint64_t last_walked(const linear_hash& hash) {
   std::uint64_t low = 0;
   std::uint64_t high = period;
