@@ -49,8 +49,8 @@ std::vector<std::uint64_t> uniform_draws() {
 void closed_form_at_last_n(benchmark::State& state) {
   const hashspread::linear_hash hash = hash_of(state.range(0), state.range(1));
   for (auto _ : state) {
-    std::vector<std::uint64_t> counts = hashspread::closed_form_counts(hash, last_n);
-    benchmark::DoNotOptimize(counts);
+    std::vector<std::uint64_t> each = hashspread::closed_form_counts(hash, last_n);
+    benchmark::DoNotOptimize(each);
   }
 }
 
@@ -59,8 +59,8 @@ void closed_form_uniform(benchmark::State& state) {
   const std::vector<std::uint64_t> draws = uniform_draws();
   std::size_t next = 0;
   for (auto _ : state) {
-    std::vector<std::uint64_t> counts = hashspread::closed_form_counts(hash, draws[next]);
-    benchmark::DoNotOptimize(counts);
+    std::vector<std::uint64_t> each = hashspread::closed_form_counts(hash, draws[next]);
+    benchmark::DoNotOptimize(each);
     next = (next + 1) % draws.size();
   }
 }
@@ -68,8 +68,8 @@ void closed_form_uniform(benchmark::State& state) {
 void walk_at_last_n(benchmark::State& state) {
   const hashspread::linear_hash hash = hash_of(state.range(0), state.range(1));
   for (auto _ : state) {
-    std::vector<std::uint64_t> counts = hashspread::walked_counts(hash, last_n);
-    benchmark::DoNotOptimize(counts);
+    std::vector<std::uint64_t> each = hashspread::walked_counts(hash, last_n);
+    benchmark::DoNotOptimize(each);
   }
 }
 
@@ -172,16 +172,16 @@ std::string benchmark_name(const char* way, const side_by_side& one, std::uint64
 using tally_function = std::vector<std::uint64_t> (*)(const hashspread::linear_hash&,
                                                       std::uint64_t);
 
-void register_tally(const char* way, tally_function tally, const side_by_side& one,
+void register_tally(const char* way, tally_function way_of_counting, const side_by_side& one,
                     std::uint64_t n) {
   const hashspread::linear_hash hash = one.hash;
   benchmark::RegisterBenchmark(benchmark_name(way, one, n).c_str(),
                                // cppcheck-suppress constParameter ; its loop needs it non-const
                                // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
-                               [hash, n, tally](benchmark::State& state) {
+                               [hash, n, way_of_counting](benchmark::State& state) {
                                  for (auto _ : state) {
-                                   std::vector<std::uint64_t> counts = tally(hash, n);
-                                   benchmark::DoNotOptimize(counts);
+                                   std::vector<std::uint64_t> each = way_of_counting(hash, n);
+                                   benchmark::DoNotOptimize(each);
                                  }
                                })
       ->Unit(benchmark::kMicrosecond)

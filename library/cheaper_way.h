@@ -1,61 +1,474 @@
 // Where counts() walks the draws and where it takes the closed form: shared with the benchmarks
-// that measure both, so that they time the rule the library follows.
+// that measure both, so that they time the rule the library follows. The closed form's recursion
+// is here too, so that the rule's dry run of it takes the very steps the closed form takes.
+//
+// counts() walks where the walk's predicted cost is at most the closed form's: the walk's from n
+// and the pattern of its buckets, the closed form's from Euclid's chain of A over the modulus up
+// to n (a dry run of the path past 1024 buckets, the chain's quotients alone up to 1024). The
+// constants are fitted to `bench/crossover fit`; `bench/crossover` times the walk, the closed
+// form and counts() around the rule's crossing of every hash it tries and gives its verdict from
+// medians of interleaved timings. On a 15-core AMD EPYC, shared (load average 50 to 100), g++ 12
+// Release, 2027-01-04: 1220 of 1308 rows within 1.25 times the cheaper way, median 1.05, worst
+// 1.67, the rows past 1.25 mostly at 16 buckets or fewer and n below 1300, where a tally takes
+// 40 to 600 ns (bench/README.md). tests/cheaper_way_test.cpp holds the verdicts at measured
+// points on both sides of the crossings.
 #pragma once
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "hashspread/linear_hash.hpp"
+#include "wide_word.h"
 
 namespace hashspread::detail {
 
-// A walk costs about a nanosecond a draw here. The closed form joins segments of B counts: about
-// two for each bit of n, and for each bit of the number of wraps W (the ups of its path: the
-// values' wraps past 2^w, or the top bits' steps past 2^(w − K)) a round of Euclid's algorithm
-// of several joins and divisions. So the walk is the cheaper while
-//   n <= (k·(B + 8)·(bits of n) + m·(B + b)·(bits of W)) / 16,
-// with W's bits from the bits of A and n. bench/crossover measured where the two cross for the
-// program's multiplier (W = 0 below 2^32 / 52223) and the golden one (W about 0.6·n), B from 2 to
-// 65536 (15-core AMD EPYC, shared, one pinned core, g++ 12 Release build, 2026-12-26); the first
-// n from which the closed form stayed the faster, for the program's A and the golden:
-//   32 bits, h mod B:  B = 10: 91 and 861; 1000: 11585 and 55109; 65536: 2965821 and 8388608
-//   64 bits, h mod B:  B = 10: 76 and 861; 1000: 11585 and 46341; 65536: 1048576 and 9975792
-//   32 bits, top bits: K = 4: 431 and 2048; 10: 55109 and 110218; 16: 9975792 and 8388608
-//   64 bits, top bits: K = 4: 362 and 861; 10: 27554 and 110218; 16: 2493948 and 7053950
-// k, m and b below are the least-squares fit (of the logarithms) to the crossings of their word
-// and map: within a factor of 1.2 to 1.4 of them on the mean, 1.5 to 2.4 at worst, where the
-// model is rough and the machine noisy.
-struct walk_rule {
-  std::uint64_t k;
-  std::uint64_t m;
-  std::uint64_t b;
+// 2^bits, for bits up to 64 in a 128-bit `wide`, up to 32 in a 64-bit one (a 32-bit word's).
+template <typename wide>
+constexpr wide power_of_two(unsigned bits) {
+  // A 64-bit `wide` is never asked for more than 2^32: the mask says so to the analysers.
+  const unsigned shift = std::is_same_v<wide, std::uint64_t> ? (bits & 63) : bits;
+  return shift < 64 ? wide{std::uint64_t{1} << shift} : wide{~std::uint64_t{0}} + wide{1};
+}
+
+// The closed form reads the draws 1 … n−1 as the path of ⌊(p·x + r) / q⌋ for x = 1 … n−1: for
+// h mod B the value's wraps past 2^w (p = A, q = 2^w, r = C), for the top K bits the steps of
+// the top bits (q = 2^(w−K), r = C mod q).
+template <typename wide>
+struct euclid_line {
+  wide p{};
+  wide q{};
+  wide r{};
 };
 
-constexpr walk_rule rule_of(const linear_hash& hash) {
+template <typename wide>
+euclid_line<wide> line_of(const linear_hash& hash) {
   if (hash.map == bucket_map::remainder) {
-    return hash.word == 32 ? walk_rule{10, 47, 16} : walk_rule{11, 40, 16};
+    return {wide{hash.multiplier}, power_of_two<wide>(hash.word), wide{hash.addend}};
   }
-  return hash.word == 32 ? walk_rule{22, 45, 8} : walk_rule{25, 31, 16};
+  const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
+  const wide step = power_of_two<wide>(low_bits);
+  return {wide{hash.multiplier}, step, wide{hash.addend} % step};
 }
 
-// True where counts() walks to n.
-constexpr bool walks(const linear_hash& hash, std::uint64_t n) {
-  const unsigned shift = hash.map == bucket_map::remainder
-                             ? hash.word
-                             : hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
-  const auto n_bits = static_cast<std::uint64_t>(std::bit_width(n));
-  const auto product_bits = static_cast<std::uint64_t>(std::bit_width(hash.multiplier)) + n_bits;
-  const std::uint64_t wrap_bits = product_bits > shift ? product_bits - shift : 0;
-  const walk_rule rule = rule_of(hash);
-  // At most 25·65544·64 + 47·65552·64 < 2^29: no overflow.
-  const std::uint64_t limit =
-      (rule.k * (hash.buckets + 8) * n_bits + rule.m * (hash.buckets + rule.b) * wrap_bits) / 16;
-  return n <= limit;
+// `base` joined `times` times onto the end of `into` by `joining`. The powers of one segment
+// commute, so the squares join in as they come; most of Euclid's quotients, and the rights
+// before the first up and after the last, are a few, which join one by one without a copy.
+template <typename joiner_type>
+void append_power(const joiner_type& joining, typename joiner_type::part& into,
+                  const typename joiner_type::part& base, std::uint64_t times) {
+  using part = typename joiner_type::part;
+  constexpr std::uint64_t one_by_one = 3;
+  if (times <= one_by_one) {
+    for (; times != 0; --times) {
+      joining.append(into, base);
+    }
+    return;
+  }
+  part square = base;
+  for (;;) {
+    if ((times & 1) != 0) {
+      joining.append(into, square);
+    }
+    times >>= 1;
+    if (times == 0) {
+      return;
+    }
+    const part once = square;
+    joining.append(square, once);
+  }
 }
 
-// The last n that counts() walks to, by bisection (the rule grows with n): for the benchmarks
-// that time both ways around it.
-constexpr std::uint64_t last_walked(const linear_hash& hash) {
+// The path of ⌊(p·x + r) / q⌋ for x = 1 … l, with 0 <= r < q, joined by `joining` from the
+// segments of one up and one right: before the x-th right stand ⌊(p·x + r) / q⌋ ups. `wide`
+// holds p·l + r: 64 bits for a 32-bit word, 128 for a 64-bit one. Where p >= q a right brings
+// ⌊p / q⌋ ups along; otherwise the roles of up and right swap (the proof is in linear_hash.cpp).
+template <typename joiner_type, typename wide>
+// NOLINTNEXTLINE(misc-no-recursion): as deep as Euclid's algorithm on numbers below 2^65
+typename joiner_type::part euclid_path(const joiner_type& joining, wide p, wide q, wide r,
+                                       std::uint64_t l, const typename joiner_type::part& up,
+                                       const typename joiner_type::part& right) {
+  using part = typename joiner_type::part;
+  if (l == 0) {
+    return {};
+  }
+  if (p >= q) {
+    // A right brings at most as many ups as the whole path has, below 2^64.
+    part ups_and_right;
+    append_power(joining, ups_and_right, up, static_cast<std::uint64_t>(p / q));
+    joining.append(ups_and_right, right);
+    return euclid_path(joining, p % q, q, r, l, up, ups_and_right);
+  }
+  // cppcheck-suppress redundantAssignment ; p is read here, not assigned: cppcheck misreads it
+  const wide highest = (p * wide{l} + r) / q;  // the ups in all
+  if (highest == wide{0} || p == wide{0}) {    // with p = 0 there are none: r < q
+    part rights;
+    append_power(joining, rights, right, l);
+    return rights;
+  }
+  // The rights before the first up, and after the last.
+  const auto before = static_cast<std::uint64_t>((q - r - wide{1}) / p);
+  const auto after = l - static_cast<std::uint64_t>((q * highest - r - wide{1}) / p);
+  const part middle = euclid_path(joining, q, p, (q - r - wide{1}) % p,
+                                  static_cast<std::uint64_t>(highest) - 1, right, up);
+  part whole;
+  append_power(joining, whole, right, before);
+  joining.append(whole, up);
+  joining.append(whole, middle);
+  append_power(joining, whole, right, after);
+  return whole;
+}
+
+// What the closed form's path costs, from a dry run of it: a join of two segments with rights
+// adds B counts, or copies them where the first has none, as a copy of a segment does (the
+// squarings); every other join moves a shift and costs a few instructions.
+struct closed_form_work {
+  std::uint64_t joins = 0;   // that add B counts
+  std::uint64_t copies = 0;  // of B counts
+  std::uint64_t steps = 0;   // every join, with or without counts
+};
+
+// Joins segments that hold only how many rights they have, and counts the joins and copies.
+class join_counter {
+ public:
+  class part {
+   public:
+    part() = default;
+    part(std::uint64_t rights, closed_form_work* work) : rights_(rights), work_(work) {}
+    part(const part& other) : rights_(other.rights_), work_(other.work_) { count_copy(); }
+    part(part&& other) noexcept = default;
+    part& operator=(const part& other) {
+      rights_ = other.rights_;
+      work_ = other.work_;
+      count_copy();
+      return *this;
+    }
+    part& operator=(part&& other) noexcept = default;
+    ~part() = default;
+    std::uint64_t rights() const { return rights_; }
+    void add(const part& other) {
+      rights_ += other.rights_;
+      work_ = other.work_;
+    }
+
+   private:
+    void count_copy() const {
+      if (rights_ != 0 && work_ != nullptr) {
+        ++work_->copies;
+      }
+    }
+    std::uint64_t rights_ = 0;
+    closed_form_work* work_ = nullptr;
+  };
+  explicit join_counter(closed_form_work& work) : work_(&work) {}
+  void append(part& into, const part& second) const {
+    ++work_->steps;
+    if (second.rights() == 0) {
+      return;
+    }
+    if (into.rights() == 0) {
+      into = second;  // counted as the copy it is
+    } else {
+      ++work_->joins;
+      into.add(second);
+    }
+  }
+
+ private:
+  closed_form_work* work_ = nullptr;
+};
+
+// The work of closed_form_counts(hash, n): the same path with no counts in it, a few divisions a
+// round of Euclid's algorithm.
+template <typename wide>
+closed_form_work closed_form_work_of(const linear_hash& hash, std::uint64_t n) {
+  closed_form_work work;
+  if (n < 2) {
+    return work;
+  }
+  const euclid_line<wide> line = line_of<wide>(hash);
+  const join_counter joining(work);
+  static_cast<void>(euclid_path(joining, line.p, line.q, line.r, n - 1, join_counter::part{},
+                                join_counter::part{1, &work}));
+  return work;
+}
+
+inline closed_form_work closed_form_work_of(const linear_hash& hash, std::uint64_t n) {
+  return hash.word == 32 ? closed_form_work_of<std::uint64_t>(hash, n)
+                         : closed_form_work_of<uint128>(hash, n);
+}
+
+// What the walk costs a draw depends on where its counts are. For the top bits: where every
+// draw lands in the bucket of the draw before (A within a hundredth of 2^(w − K) of 0), or moves
+// between buckets draw by draw, it costs least; where it lands in the bucket of the draw two
+// before (A near 2^(w − 1)), it waits for that count's store at every draw; in runs of one bucket
+// broken every few draws it pays for each break (found, not explained); with B buckets and
+// scattered draws, about one in B lands on a count still being stored (the 1 / B² term, fitted).
+// h mod B moves the bucket by a computed step and pays about the same at every draw. Past 32 KiB
+// (L1) and 256 KiB (L2) of counts, draws scattered over them wait for the cache.
+struct walk_costs {
+  double fixed = 0;
+  double per_bucket = 0;   // the counts, allocated and zeroed
+  double scattered = 0;    // a draw
+  double repeated = 0;     // a draw in the bucket of the draw before
+  double alternating = 0;  // a draw in the bucket of the draw two before
+  double in_runs = 0;      // a draw in runs of the same bucket, broken every 2 to 100 draws
+  double few_buckets = 0;  // more a draw, over B²
+  double beyond_l1 = 0;    // more for a scattered draw past 32 KiB of counts
+  double beyond_l2 = 0;    // and more past 256 KiB
+};
+
+// Up to 1024 buckets a join costs little more than a round's divisions, and a dry run of the path
+// would cost a good part of the closed form: its cost is read from the quotients of Euclid's
+// algorithm on A and the modulus instead (quotient_chain), each term once as it is and once a
+// bucket. Up to 16 buckets the counts live in the segment itself, past it in pooled blocks.
+struct chain_terms {
+  double fixed = 0;
+  double round = 0;
+  double join = 0;
+  double bit_of_n = 0;
+};
+
+struct chain_costs {
+  chain_terms once{};
+  chain_terms per_bucket{};
+};
+
+// Past 1024 buckets the joins of B counts are all that counts, from the dry run of the path.
+struct join_costs {
+  double fixed = 0;
+  double per_bucket = 0;
+  double join_per_bucket = 0;
+  double copy_per_bucket = 0;
+  double join_per_bucket_beyond_l2 = 0;  // more a join and bucket past 256 KiB of counts
+};
+
+struct way_costs {
+  walk_costs walk{};
+  chain_costs few{};   // B <= 16
+  chain_costs some{};  // 16 < B <= 1024
+  join_costs many{};   // B > 1024
+};
+
+// Nanoseconds, fitted by least squares of the relative error to `crossover fit` (bench/README.md)
+// on a 15-core AMD EPYC, shared, g++ 12 Release build, 2027-01-04; over the points where neither
+// way costs six times the other, 96 in 100 of the predictions fell within 0.7 to 1.36 of the
+// medians, most within 0.8 to 1.2.
+constexpr way_costs costs_of(const linear_hash& hash) {
+  if (hash.map == bucket_map::remainder) {
+    return hash.word == 32 ? way_costs{{26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
+                                       {{2.29, 1.94, 3.34, 8.21}, {1.41, 0.976, 0.110, 0.305}},
+                                       {{28.4, 4.96, 4.96, 14.3}, {-1.20, 0.336, 0.220, 0.564}},
+                                       {24740, -2.238, 0.1611, 0.1373, 0.06829}}
+                           : way_costs{{29.3, 0.077, 0.770, 0, 0, 0, 0, 0.025, 0.028},
+                                       {{1.12, 14.8, 1.84, 6.99}, {2.61, 0.909, 0.137, 0.215}},
+                                       {{12.7, 18.3, 4.04, 11.3}, {0.875, 0.254, 0.236, 0.450}},
+                                       {12360, -0.175, 0.1848, 0.09743, 0.05279}};
+  }
+  return hash.word == 32 ? way_costs{{28.6, 0.044, 0.285, 0.26, 0.90, 0.44, 2.5, 0.19, 0.05},
+                                     {{4.20, 5.21, 2.70, 5.80}, {1.60, 1.96, -0.103, 0.253}},
+                                     {{195, -39.4, 3.08, -3.65}, {-1.28, 1.50, -0.0118, 0.466}},
+                                     {3597, 0.7829, 0.2315, 0.006106, 0.03587}}
+                         : way_costs{{25.0, 0.074, 0.280, 0.255, 0.885, 0.44, 2.5, 0.13, 0.10},
+                                     {{4.90, 12.6, 1.80, 5.28}, {2.23, 1.85, -0.0811, 0.202}},
+                                     {{294, -19.2, 2.07, -14.0}, {-1.06, 1.43, -0.0369, 0.480}},
+                                     {-8758, 1.191, 0.196, 0.08521, -0.002093}};
+}
+
+// How far the value moves in `apart` draws, either way round the word, for the top bits.
+inline std::uint64_t moved_in(const linear_hash& hash, std::uint64_t apart) {
+  const std::uint64_t mask = hash.word == 64 ? ~std::uint64_t{0} : period - 1;
+  const std::uint64_t moved = (hash.multiplier * apart) & mask;
+  return std::min(moved, (mask - moved + 1) & mask);
+}
+
+// log2 of the top bits' step 2^(w − K), K >= 1.
+inline unsigned step_bits(const linear_hash& hash) {
+  return hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
+}
+
+// The share of draws whose bucket is that of the draw `apart` before, for the top bits: no
+// division, as the rule runs at every call (1 / 2^(w − K) is made from its exponent's bits).
+inline double share_in_bucket_of(const linear_hash& hash, std::uint64_t apart) {
+  const unsigned shift = step_bits(hash);
+  const std::uint64_t step = std::uint64_t{1} << (shift & 63);
+  const std::uint64_t distance = moved_in(hash, apart);
+  const auto inverse_step = std::bit_cast<double>(std::uint64_t{1023 - shift} << 52);
+  return distance < step ? static_cast<double>(step - distance) * inverse_step : 0.0;
+}
+
+// True where a draw's bucket is at most 3 from the last one's, so that the walk runs along its
+// counts, whatever their size, rather than scattering its draws over them.
+inline bool walks_along(const linear_hash& hash) {
+  if (hash.map == bucket_map::remainder) {
+    const std::uint64_t stride = hash.multiplier % hash.buckets;
+    return std::min(stride, hash.buckets - stride) < 4;
+  }
+  return (moved_in(hash, 1) >> step_bits(hash)) < 4;
+}
+
+// Nanoseconds a walked draw costs, on the mean.
+inline double walked_draw_cost(const linear_hash& hash, const walk_costs& costs) {
+  const bool scattered_far = hash.buckets > 4096 && !walks_along(hash);
+  const double beyond =
+      scattered_far ? costs.beyond_l1 + (hash.buckets > 32768 ? costs.beyond_l2 : 0.0) : 0.0;
+  if (hash.map == bucket_map::remainder) {
+    return costs.scattered + beyond;
+  }
+  constexpr double all_but_a_hundredth = 0.99;
+  if (share_in_bucket_of(hash, 1) >= all_but_a_hundredth) {
+    return costs.repeated;
+  }
+  if (share_in_bucket_of(hash, 2) >= all_but_a_hundredth) {
+    return costs.alternating;
+  }
+  const auto b = static_cast<double>(hash.buckets);
+  const double scattered = costs.scattered + costs.few_buckets / (b * b) + beyond;
+  return share_in_bucket_of(hash, 1) >= 0.5 ? std::max(costs.in_runs, scattered) : scattered;
+}
+
+inline double walk_cost(const linear_hash& hash, const walk_costs& costs, std::uint64_t n) {
+  return costs.fixed + costs.per_bucket * static_cast<double>(hash.buckets) +
+         walked_draw_cost(hash, costs) * static_cast<double>(n);
+}
+
+inline double closed_form_cost(const linear_hash& hash, const join_costs& costs,
+                               const closed_form_work& work) {
+  const auto b = static_cast<double>(hash.buckets);
+  const double per_join =
+      (costs.join_per_bucket + (hash.buckets > 32768 ? costs.join_per_bucket_beyond_l2 : 0.0)) * b;
+  return costs.fixed + costs.per_bucket * b + per_join * static_cast<double>(work.joins) +
+         costs.copy_per_bucket * b * static_cast<double>(work.copies);
+}
+
+// The rounds of Euclid's algorithm on the line's p and q up to the first convergent whose
+// denominator passes n (the path's depth for n draws), and the joins their quotients' powers take:
+// one division a round, where the path takes four.
+struct quotient_chain {
+  std::uint64_t rounds = 0;
+  std::uint64_t joins = 0;
+};
+
+constexpr std::uint64_t joins_of_power(std::uint64_t times) {
+  return times <= 3 ? times
+                    : 2 * static_cast<std::uint64_t>(std::bit_width(times) - 1) +
+                          static_cast<std::uint64_t>(std::popcount(times));
+}
+
+// The next convergent's denominator, in 128 bits: the product may pass 2^64.
+inline uint128 next_denominator(std::uint64_t quotient, std::uint64_t denominator,
+                                std::uint64_t before) {
+  return uint128{quotient} * uint128{denominator} + uint128{before};
+}
+
+// The chain from p < q on, below 2^w (q = 2^w only in the first division, taken apart): in
+// 32-bit numbers for a 32-bit word, whose divisions are the cheaper.
+template <typename word_type>
+void continue_chain(word_type p, word_type q, std::uint64_t quotient, std::uint64_t n,
+                    quotient_chain& chain) {
+  // The convergents' denominators: the last two, each at most n.
+  std::uint64_t denominator = 1;
+  std::uint64_t before = 0;
+  for (;;) {
+    const uint128 next = next_denominator(quotient, denominator, before);
+    if (next > uint128{n}) {
+      return;
+    }
+    chain.joins += joins_of_power(quotient);
+    ++chain.rounds;
+    before = denominator;
+    denominator = static_cast<std::uint64_t>(next);
+    if (p == 0) {
+      return;
+    }
+    // Most quotients are 1 or 2 (Gauss–Kuzmin): subtractions, cheaper than a division.
+    word_type rest = q - p;
+    quotient = 1;
+    if (rest >= p) {
+      rest -= p;
+      quotient = 2;
+      if (rest >= p) {
+        quotient = q / p;
+        rest = q % p;
+      }
+    }
+    q = p;
+    p = rest;
+  }
+}
+
+template <typename wide>
+quotient_chain quotient_chain_of(const linear_hash& hash, std::uint64_t n) {
+  const euclid_line<wide> line = line_of<wide>(hash);
+  wide p = line.p;
+  const wide q = line.q;
+  quotient_chain chain;
+  if (p >= q) {
+    chain.joins += joins_of_power(static_cast<std::uint64_t>(p / q));
+    ++chain.rounds;
+    p = p % q;
+  }
+  if (p == wide{0}) {
+    return chain;
+  }
+  // q / p below 2^64 but where p = 1 and q = 2^64, which passes every n anyway.
+  const wide first = q / p;
+  const auto quotient =
+      first > wide{~std::uint64_t{0}} ? ~std::uint64_t{0} : static_cast<std::uint64_t>(first);
+  using word_type =
+      std::conditional_t<std::is_same_v<wide, std::uint64_t>, std::uint32_t, std::uint64_t>;
+  continue_chain(static_cast<word_type>(q % p), static_cast<word_type>(p), quotient, n, chain);
+  return chain;
+}
+
+inline double chain_cost(const linear_hash& hash, const chain_costs& costs, std::uint64_t n) {
+  const quotient_chain chain = hash.word == 32 ? quotient_chain_of<std::uint64_t>(hash, n)
+                                               : quotient_chain_of<uint128>(hash, n);
+  const auto sum = [&chain, n](const chain_terms& of) {
+    return of.fixed + of.round * static_cast<double>(chain.rounds) +
+           of.join * static_cast<double>(chain.joins) +
+           of.bit_of_n * static_cast<double>(std::bit_width(n));
+  };
+  return sum(costs.once) + sum(costs.per_bucket) * static_cast<double>(hash.buckets);
+}
+
+// More joins and copies than a path of the word takes (at most about 1.44·w + 2 rounds, whose
+// quotients' bits add up to at most w and the rounds, each power of them at most two joins a bit,
+// and the last run of rights two a bit of n): past a walk that costs as much, no dry run.
+constexpr closed_form_work most_work(unsigned word) {
+  return word == 32 ? closed_form_work{600, 600, 1200} : closed_form_work{1200, 1200, 2400};
+}
+
+// True where counts() walks to n: where the walk is predicted to cost no more than the closed
+// form. Past 1024 buckets the closed form's joins are counted by a dry run of its path, unless the
+// walk costs less than one join or more than the most joins a path has.
+inline bool walks(const linear_hash& hash, std::uint64_t n) {
+  if (hash.buckets == 1) {
+    return true;  // the walk adds n to the one count
+  }
+  const way_costs costs = costs_of(hash);
+  const double walk = walk_cost(hash, costs.walk, n);
+  if (hash.buckets <= 16) {
+    return walk <= chain_cost(hash, costs.few, n);
+  }
+  if (hash.buckets <= 1024) {
+    return walk <= chain_cost(hash, costs.some, n);
+  }
+  if (walk <= closed_form_cost(hash, costs.many, closed_form_work{0, 1, 1})) {
+    return true;
+  }
+  if (walk > closed_form_cost(hash, costs.many, most_work(hash.word))) {
+    return false;
+  }
+  return walk <= closed_form_cost(hash, costs.many, closed_form_work_of(hash, n));
+}
+
+// The last n that counts() walks to, by bisection up to 2^32: for the benchmarks that time both
+// ways around it. The closed form's cost is not monotone in n (one more draw can add a round to
+// its path), so this is one n where the rule turns, and counts() may walk again at a few n past it.
+inline std::uint64_t last_walked(const linear_hash& hash) {
   std::uint64_t low = 0;
   std::uint64_t high = period;
   while (low < high) {

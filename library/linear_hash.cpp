@@ -138,7 +138,7 @@ struct segment {
 template <typename residues_type>
 struct joiner {
   using part = segment<residues_type>;
-  std::uint64_t buckets;
+  std::uint64_t buckets = 1;
 
   // A segment without rights that moves nothing joins as nothing.
   static bool is_empty(const part& s) { return s.rights == 0 && s.shift == 0; }
@@ -176,65 +176,8 @@ struct joiner {
       into.residues[r - split] += second.residues[r];
     }
   }
-
-  // `base` joined `times` times onto the end of `into`. The powers of one segment commute, so
-  // the squares join in as they come; most of Euclid's quotients, and the rights before the
-  // first up and after the last, are a few, which join one by one without a copy.
-  void append_power(part& into, const part& base, std::uint64_t times) const {
-    constexpr std::uint64_t one_by_one = 3;
-    if (times <= one_by_one) {
-      for (; times != 0; --times) {
-        append(into, base);
-      }
-      return;
-    }
-    part square = base;
-    for (;;) {
-      if ((times & 1) != 0) {
-        append(into, square);
-      }
-      times >>= 1;
-      if (times == 0) {
-        return;
-      }
-      const part once = square;
-      append(square, once);
-    }
-  }
-
-  // The path of ⌊(p·x + r) / q⌋ for x = 1 … l, with 0 <= r < q: before the x-th right stand
-  // ⌊(p·x + r) / q⌋ ups. `wide` holds p·l + r: 64 bits for a 32-bit word, 128 for a 64-bit one.
-  template <typename wide>
-  part path(wide p, wide q, wide r, std::uint64_t l, const part& up, const part& right) const {
-    if (l == 0) {
-      return {};
-    }
-    if (p >= q) {
-      // A right brings at most as many ups as the whole path has, below 2^64.
-      part ups_and_right;
-      append_power(ups_and_right, up, static_cast<std::uint64_t>(p / q));
-      append(ups_and_right, right);
-      return path(p % q, q, r, l, up, ups_and_right);
-    }
-    // cppcheck-suppress redundantAssignment ; p is read here, not assigned: cppcheck misreads it
-    const wide highest = (p * wide{l} + r) / q;  // the ups in all
-    if (highest == wide{0} || p == wide{0}) {    // with p = 0 there are none: r < q
-      part rights;
-      append_power(rights, right, l);
-      return rights;
-    }
-    // The rights before the first up, and after the last.
-    const auto before = static_cast<std::uint64_t>((q - r - wide{1}) / p);
-    const auto after = l - static_cast<std::uint64_t>((q * highest - r - wide{1}) / p);
-    const part middle =
-        path(q, p, (q - r - wide{1}) % p, static_cast<std::uint64_t>(highest) - 1, right, up);
-    part whole;
-    append_power(whole, right, before);
-    append(whole, up);
-    append(whole, middle);
-    append_power(whole, right, after);
-    return whole;
-  }
+  // The powers and the path are detail::append_power and detail::euclid_path (cheaper_way.h),
+  // whose dry run the rule counts.
 };
 
 // The draws 1 … n−1 read as the path of ⌊(p·x + r) / q⌋ for x = 1 … n−1, where a right moves the
@@ -251,22 +194,12 @@ void add_path(std::uint64_t buckets, wide p, wide q, wide r, std::uint64_t draws
   }
   right.residues[0] = 1;
   const segment<residues_type> up{0, up_shift, {}};
-  const segment<residues_type> rest = joining.path(p, q, r, draws - 1, up, right);
+  const segment<residues_type> rest = detail::euclid_path(joining, p, q, r, draws - 1, up, right);
   if (rest.rights == 0) {
     return;
   }
   for (std::uint64_t b = 0; b < buckets; ++b) {
     each[(b + offset) % buckets] += rest.residues[b];
-  }
-}
-
-// 2^bits, for bits up to 64 in a 128-bit `wide`, up to 32 in a 64-bit one (a 32-bit word's).
-template <typename wide>
-wide power_of_two(unsigned bits) {
-  if constexpr (std::is_same_v<wide, std::uint64_t>) {
-    return std::uint64_t{1} << (bits & 63);
-  } else {
-    return bits < 64 ? wide{std::uint64_t{1} << bits} : wide{~std::uint64_t{0}} + wide{1};
   }
 }
 
@@ -282,24 +215,22 @@ void add_closed_form(const linear_hash& hash, std::uint64_t draws,
   const std::uint64_t buckets = hash.buckets;
   const std::uint64_t a = hash.multiplier;
   const std::uint64_t c = hash.addend;
+  const detail::euclid_line<wide> line = detail::line_of<wide>(hash);
   if (hash.map == bucket_map::remainder) {
     // Draw i's value is A·i + C − 2^w·⌊(A·i + C) / 2^w⌋: a right adds A to the residue after
     // it, an up −2^w (mod B), and the residue of draw i's right is its bucket less A + C.
-    const wide whole_word = power_of_two<wide>(hash.word);
     const std::uint64_t up_shift = (buckets - power_of_two_mod(hash.word, buckets)) % buckets;
     const std::uint64_t offset = (a % buckets + c % buckets) % buckets;
-    add_path<residues_type>(buckets, wide{a}, whole_word, wide{c}, draws, a % buckets, up_shift,
-                            offset, each);
+    add_path<residues_type>(buckets, line.p, line.q, line.r, draws, a % buckets, up_shift, offset,
+                            each);
     return;
   }
   // The top K bits of the value are ⌊(A·i + C) / 2^(w−K)⌋ mod 2^K: the ups of the path of that
   // line, counted mod 2^K. With C = c_high·2^(w−K) + c_low, the line is c_high more than the one
   // through c_low, and a right moves nothing.
   const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(buckets));
-  const wide step = power_of_two<wide>(low_bits);
   const std::uint64_t c_high = low_bits < 64 ? c >> low_bits : 0;
-  const wide c_low = wide{c} % step;
-  add_path<residues_type>(buckets, wide{a}, step, c_low, draws, 0, 1 % buckets, c_high % buckets,
+  add_path<residues_type>(buckets, line.p, line.q, line.r, draws, 0, 1 % buckets, c_high % buckets,
                           each);
 }
 
