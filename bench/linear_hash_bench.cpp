@@ -126,14 +126,14 @@ struct side_by_side {
   std::string name;  // "32/mod/10/program"
   hashspread::linear_hash hash;
   std::vector<std::uint64_t> walked_n;  // where all three are timed
-  std::uint64_t largest_n;              // the closed form and counts() alone
+  std::uint64_t largest_n = 0;          // the closed form and counts() alone
 };
 
 std::vector<side_by_side> side_by_side_hashes() {
   struct multiplier {
-    const char* name;
-    std::uint64_t of_32;
-    std::uint64_t of_64;
+    const char* name = "";
+    std::uint64_t of_32 = 0;
+    std::uint64_t of_64 = 0;
   };
   const multiplier multipliers[] = {{"program", program_multiplier, program_multiplier},
                                     {"golden", golden_multiplier, 11400714819323198485U}};
@@ -172,15 +172,15 @@ std::string benchmark_name(const char* way, const side_by_side& one, std::uint64
 using tally_function = std::vector<std::uint64_t> (*)(const hashspread::linear_hash&,
                                                       std::uint64_t);
 
-void register_tally(const char* way, tally_function tally, const side_by_side& one,
+void register_tally(const char* way, tally_function way_of_counting, const side_by_side& one,
                     std::uint64_t n) {
   const hashspread::linear_hash hash = one.hash;
   benchmark::RegisterBenchmark(benchmark_name(way, one, n).c_str(),
                                // cppcheck-suppress constParameter ; its loop needs it non-const
                                // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
-                               [hash, n, tally](benchmark::State& state) {
+                               [hash, n, way_of_counting](benchmark::State& state) {
                                  for (auto _ : state) {
-                                   std::vector<std::uint64_t> counts = tally(hash, n);
+                                   std::vector<std::uint64_t> counts = way_of_counting(hash, n);
                                    benchmark::DoNotOptimize(counts);
                                  }
                                })
