@@ -126,14 +126,14 @@ struct side_by_side {
   std::string name;  // "32/mod/10/program"
   hashspread::linear_hash hash;
   std::vector<std::uint64_t> walked_n;  // where all three are timed
-  std::uint64_t largest_n;              // the closed form and counts() alone
+  std::uint64_t largest_n = 0;          // the closed form and counts() alone
 };
 
 std::vector<side_by_side> side_by_side_hashes() {
   struct multiplier {
-    const char* name;
-    std::uint64_t of_32;
-    std::uint64_t of_64;
+    const char* name = "";
+    std::uint64_t of_32 = 0;
+    std::uint64_t of_64 = 0;
   };
   const multiplier multipliers[] = {{"program", program_multiplier, program_multiplier},
                                     {"golden", golden_multiplier, 11400714819323198485U}};

@@ -48,7 +48,7 @@ class discarded_output {
   std::FILE* get() const { return file_; }
 
  private:
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
 };
 
 template <bucket_counts (*tally_to_time)(std::uint64_t)>

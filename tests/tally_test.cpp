@@ -108,8 +108,8 @@ int line_count(const std::string& text) {
 }
 
 struct draws_case {
-  double n;
-  std::uint64_t draws;
+  double n = 0;
+  std::uint64_t draws = 0;
 };
 
 TEST(draws_for, counts_every_whole_index_below_n_up_to_two_to_the_31) {
