@@ -56,30 +56,42 @@ hashes=(
   "--multiplier 65537 --addend 0 --buckets 65536"
 )
 
-# Seconds, to the hundredth, that a command took; its output in the file named first.
+# Seconds, to the hundredth, that a command took; the SHA-256 and the size of its output in the
+# file named first (a table of 2^30 draws may hold 2^30 rows: too many to keep twice).
 timed() {
   local into=$1
   shift
   local start end
   start=$(date +%s%N)
-  "$@" >"$into"
+  "$@" | tee >(sha256sum >"$into.sum") | wc -c >"$into.bytes"
   end=$(date +%s%N)
   printf '%d.%02d' $(((end - start) / 1000000000)) $(((end - start) / 10000000 % 100))
 }
 
+# The hash of an output once its process substitution has written it.
+sum_of() {
+  local file=$1
+  until [[ -s $file ]]; do
+    sleep 0.1
+  done
+  cat -- "$file"
+}
+
 status=0
-printf 'same\told s\tnew s\trows\thash (LAST = %s)\n' "$last"
+printf 'same\told s\tnew s\tbytes\thash (LAST = %s)\n' "$last"
 for hash in "${hashes[@]}"; do
   read -r -a options <<<"$hash"
+  rm -f -- "$work/old.sum" "$work/new.sum"
   old_seconds=$(timed "$work/old" "$old" "${options[@]}" "$last")
   new_seconds=$(timed "$work/new" "$new" "${options[@]}" "$last")
-  if cmp -s -- "$work/old" "$work/new"; then
+  if [[ $(sum_of "$work/old.sum") == "$(sum_of "$work/new.sum")" ]] &&
+    cmp -s -- "$work/old.bytes" "$work/new.bytes"; then
     same=yes
   else
     same=NO
     status=1
   fi
-  rows=$(wc -l <"$work/new")
-  printf '%s\t%s\t%s\t%s\t%s\n' "$same" "$old_seconds" "$new_seconds" "$rows" "${hash:-(the program hash)}"
+  printf '%s\t%s\t%s\t%s\t%s\n' "$same" "$old_seconds" "$new_seconds" "$(<"$work/new.bytes")" \
+    "${hash:-(the program hash)}"
 done
 exit "$status"

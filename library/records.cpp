@@ -74,8 +74,8 @@ walk_state<word_type> walk_after(const linear_hash& hash, std::uint64_t n) {
 }
 
 // The one record loop: walks on to `end` draws and hands `found` the n and spread of each
-// spread above every one since the walk started; false as soon as `found` does. The spread grows only when
-// the bucket just filled passes the fullest: only then is the emptiest asked for.
+// spread above every one since the walk started; false as soon as `found` does. The spread grows
+// only when the bucket just filled passes the fullest: only then is the emptiest asked for.
 template <typename word_type, typename sink_type>
 bool walk_records(walk_state<word_type>& walk, std::uint64_t end, const sink_type& found) {
   // In locals that the counts cannot alias, so that they stay in registers through the loop.
@@ -165,8 +165,10 @@ struct stop_and_join {
 class progress_in_order {
  public:
   explicit progress_in_order(const records_options& options)
-      : report_(&options.progress), step_(std::max<std::uint64_t>(options.progress_step, 1)),
-        next_(step_), left_(static_cast<bool>(options.progress)) {}
+      : report_(&options.progress),
+        step_(std::max<std::uint64_t>(options.progress_step, 1)),
+        next_(step_),
+        left_(static_cast<bool>(options.progress)) {}
 
   // Reports every multiple of the step up to `made`, in order.
   void reach(std::uint64_t made) {
@@ -295,9 +297,8 @@ bool for_each_record(const linear_hash& hash, std::uint64_t last, const record_s
                                 std::to_string(most_draws(hash)) + ": " + std::to_string(last));
   }
   if (options.threads > most_threads) {
-    throw std::invalid_argument("hashspread: threads is more than " +
-                                std::to_string(most_threads) + ": " +
-                                std::to_string(options.threads));
+    throw std::invalid_argument("hashspread: threads is more than " + std::to_string(most_threads) +
+                                ": " + std::to_string(options.threads));
   }
   return hash.word == 32 ? walk_records_of_word<std::uint32_t>(hash, last, found, options)
                          : walk_records_of_word<std::uint64_t>(hash, last, found, options);

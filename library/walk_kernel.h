@@ -89,9 +89,9 @@ std::uint64_t walk_top_bits(word_type& value, word_type multiplier, unsigned shi
 template <typename word_type, typename hook_type>
 std::uint64_t walk_draws(const bucket_rule& rule, word_type& value, word_type multiplier,
                          std::uint64_t draws, std::uint64_t* counts, hook_type&& hook) {
-  return rule.top_bits ? walk_top_bits(value, multiplier, rule.shift, draws, counts, hook)
-                       : walk_remainder(value, multiplier, rule.buckets, rule.word, draws, counts,
-                                        hook);
+  return rule.top_bits
+             ? walk_top_bits(value, multiplier, rule.shift, draws, counts, hook)
+             : walk_remainder(value, multiplier, rule.buckets, rule.word, draws, counts, hook);
 }
 
 }  // namespace hashspread::detail

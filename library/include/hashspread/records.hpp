@@ -16,7 +16,7 @@ struct record {
   friend bool operator==(const record&, const record&) = default;
 };
 
-// The most threads a walk takes (each holds about 1 MiB of stack and a part's counts and bits).
+// The most threads a walk takes: each holds a stack, its counts and two parts' bits (up to 1 MiB).
 inline constexpr unsigned most_threads = 1024;
 
 struct records_options {
