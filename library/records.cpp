@@ -38,21 +38,27 @@ struct walk_state {
   std::vector<std::uint64_t> counts{};
   std::uint64_t fullest = 0;
   std::uint64_t highest = 0;  // the highest spread from where the walk started on
-  // The least count, found again only when the bucket at `seek` no longer holds it. Every bucket
-  // before `seek` holds more than `emptiest`, and counts only grow: the buckets are passed over
-  // once for each value the least count takes, at most n / B + 1 times B in all.
+  // A bound on the least count from below, and where it was last seen: every bucket before
+  // `seek` holds more than `emptiest`, and counts only grow. Past the last bucket, the least count
+  // is above `emptiest`: the buckets are passed over once for each value it takes, at most
+  // n / B + 1 times B in all, and no more than that is ever looked at.
   std::uint64_t emptiest = 0;
   std::size_t seek = 0;
 
   std::uint64_t least_count() {
-    while (counts[seek] != emptiest) {
-      if (++seek == counts.size()) {
-        const auto least = std::min_element(counts.begin(), counts.end());
-        emptiest = *least;
-        seek = static_cast<std::size_t>(least - counts.begin());
+    std::uint64_t least = emptiest;
+    std::size_t at = seek;
+    const std::size_t buckets = counts.size();
+    const std::uint64_t* const each = counts.data();
+    while (each[at] != least) {
+      if (++at == buckets) {
+        at = 0;
+        ++least;
       }
     }
-    return emptiest;
+    emptiest = least;
+    seek = at;
+    return least;
   }
 };
 
@@ -84,10 +90,14 @@ bool walk_records(walk_state<word_type>& walk, std::uint64_t end, const sink_typ
   const std::uint64_t start = walk.draws;
   bool whole = true;
   const auto on_draw = [&](std::uint64_t count, std::uint64_t draw) {
-    if (count <= fullest) {
+    if (count <= fullest) [[likely]] {
       return true;
     }
     fullest = count;
+    // The least count is looked for only where a spread above the highest is possible.
+    if (count - walk.emptiest <= highest) {
+      return true;
+    }
     const std::uint64_t reached = count - walk.least_count();
     if (reached <= highest) {
       return true;
