@@ -54,7 +54,8 @@ std::string benchmark_name(const char* way, const timed_hash& one) {
 void register_both(const timed_hash& one) {
   const hashspread::linear_hash hash = one.hash;
   benchmark::RegisterBenchmark(benchmark_name("walked_counts", one).c_str(),
-                               // cppcheck-suppress constParameterReference ; its loop needs it
+                               // cppcheck-suppress constParameter ; its loop needs it non-const
+                               // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
                                [hash](benchmark::State& state) {
                                  for (auto _ : state) {
                                    std::vector<std::uint64_t> counts =
@@ -66,7 +67,8 @@ void register_both(const timed_hash& one) {
       ->Repetitions(5)
       ->ReportAggregatesOnly(true);
   benchmark::RegisterBenchmark(benchmark_name("records", one).c_str(),
-                               // cppcheck-suppress constParameterReference ; its loop needs it
+                               // cppcheck-suppress constParameter ; its loop needs it non-const
+                               // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
                                [hash](benchmark::State& state) {
                                  for (auto _ : state) {
                                    std::uint64_t found = 0;

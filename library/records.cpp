@@ -138,18 +138,21 @@ bool walk_alone(const linear_hash& hash, std::uint64_t last, const record_sink& 
 // A part's records: a bit for each of its draws, set where the part's spread passes every one
 // since the part's start; and the spread there.
 struct part_records {
-  std::vector<std::uint64_t> bits{};
+  // cppcheck-suppress unusedStructMember ; walk_on_threads uses it, a template cppcheck 2.10 misses
+  std::vector<std::uint64_t> bits;
   std::uint64_t start_spread = 0;
   bool ready = false;
 };
 
 struct shared_walk {
-  std::mutex lock{};
-  std::condition_variable changed{};
+  std::mutex lock;
+  std::condition_variable changed;
   std::uint64_t next_part = 0;  // the next part a thread takes
   std::uint64_t merged = 0;     // the parts taken in order so far
   bool stopped = false;
-  std::vector<part_records> slots{};  // part p in slot p % slots.size()
+  // Part p in slot p % slots.size().
+  // cppcheck-suppress unusedStructMember ; walk_on_threads uses it, a template cppcheck 2.10 misses
+  std::vector<part_records> slots;
 };
 
 // However the calling thread leaves the walk (a callback may throw), the threads stop after the
@@ -185,8 +188,11 @@ class progress_in_order {
     while (left_ && next_ <= made) {
       (*report_)(next_);
       // None past 2^64 − 1.
-      left_ = ~std::uint64_t{0} - next_ >= step_;
-      next_ += left_ ? step_ : 0;
+      if (~std::uint64_t{0} - next_ < step_) {
+        left_ = false;
+      } else {
+        next_ += step_;
+      }
     }
   }
 
