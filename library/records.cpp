@@ -120,7 +120,7 @@ template <typename word_type>
 bool walk_alone(const linear_hash& hash, std::uint64_t last, const record_sink& found,
                 const records_options& options) {
   walk_state<word_type> walk = walk_after<word_type>(hash, 0);
-  const auto emit = [&](std::uint64_t n, std::uint64_t spread) { return found({n, spread}); };
+  const auto emit = [&](std::uint64_t n, std::uint64_t reached) { return found({n, reached}); };
   const std::uint64_t step =
       options.progress ? std::max<std::uint64_t>(options.progress_step, 1) : last;
   while (walk.draws < last) {

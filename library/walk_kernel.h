@@ -45,7 +45,7 @@ inline std::uint32_t word_mod(unsigned word, std::uint64_t buckets) {
 // 2^w mod B less where the value wraps: no division.
 template <typename word_type, typename hook_type>
 std::uint64_t walk_remainder(word_type& value, word_type multiplier, std::uint64_t buckets,
-                             unsigned word, std::uint64_t draws, std::uint64_t* counts,
+                             unsigned word, std::uint64_t draws, std::uint64_t* each,
                              hook_type&& hook) {
   const auto b = static_cast<std::uint32_t>(buckets);
   const auto step = static_cast<std::uint32_t>(multiplier % buckets);
@@ -54,7 +54,7 @@ std::uint64_t walk_remainder(word_type& value, word_type multiplier, std::uint64
   auto bucket = static_cast<std::uint32_t>(value % buckets);
   word_type at = value;
   for (std::uint64_t draw = 0; draw < draws; ++draw) {
-    const std::uint64_t count = ++counts[bucket];
+    const std::uint64_t count = ++each[bucket];
     const word_type next = at + multiplier;
     bucket += next < at ? step_on_wrap : step;
     bucket = bucket >= b ? bucket - b : bucket;
@@ -71,10 +71,10 @@ std::uint64_t walk_remainder(word_type& value, word_type multiplier, std::uint64
 // The same for the top bits, h >> shift.
 template <typename word_type, typename hook_type>
 std::uint64_t walk_top_bits(word_type& value, word_type multiplier, unsigned shift,
-                            std::uint64_t draws, std::uint64_t* counts, hook_type&& hook) {
+                            std::uint64_t draws, std::uint64_t* each, hook_type&& hook) {
   word_type at = value;
   for (std::uint64_t draw = 0; draw < draws; ++draw) {
-    const std::uint64_t count = ++counts[at >> shift];
+    const std::uint64_t count = ++each[at >> shift];
     at += multiplier;
     if (!hook(count, draw)) {
       value = at;
@@ -88,10 +88,10 @@ std::uint64_t walk_top_bits(word_type& value, word_type multiplier, unsigned shi
 // Either loop, as the rule says; word_type (std::uint32_t or std::uint64_t) wraps by itself.
 template <typename word_type, typename hook_type>
 std::uint64_t walk_draws(const bucket_rule& rule, word_type& value, word_type multiplier,
-                         std::uint64_t draws, std::uint64_t* counts, hook_type&& hook) {
+                         std::uint64_t draws, std::uint64_t* each, hook_type&& hook) {
   return rule.top_bits
-             ? walk_top_bits(value, multiplier, rule.shift, draws, counts, hook)
-             : walk_remainder(value, multiplier, rule.buckets, rule.word, draws, counts, hook);
+             ? walk_top_bits(value, multiplier, rule.shift, draws, each, hook)
+             : walk_remainder(value, multiplier, rule.buckets, rule.word, draws, each, hook);
 }
 
 }  // namespace hashspread::detail
