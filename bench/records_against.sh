@@ -68,10 +68,10 @@ timed() {
   printf '%d.%02d' $(((end - start) / 1000000000)) $(((end - start) / 10000000 % 100))
 }
 
-# The hash of an output once its process substitution has written it.
+# The hash of an output once its process substitution has written it (within a minute).
 sum_of() {
-  local file=$1
-  until [[ -s $file ]]; do
+  local file=$1 tries=0
+  until [[ -s $file ]] || ((++tries > 600)); do
     sleep 0.1
   done
   cat -- "$file"
@@ -84,7 +84,10 @@ for hash in "${hashes[@]}"; do
   rm -f -- "$work/old.sum" "$work/new.sum"
   old_seconds=$(timed "$work/old" "$old" "${options[@]}" "$last")
   new_seconds=$(timed "$work/new" "$new" "${options[@]}" "$last")
-  if [[ $(sum_of "$work/old.sum") == "$(sum_of "$work/new.sum")" ]] &&
+  old_sum=$(sum_of "$work/old.sum")
+  new_sum=$(sum_of "$work/new.sum")
+  # No hash at all is no sign of the same output.
+  if [[ -n $old_sum && $old_sum == "$new_sum" ]] &&
     cmp -s -- "$work/old.bytes" "$work/new.bytes"; then
     same=yes
   else
