@@ -14,6 +14,7 @@
 
 #include "cheaper_way.h"
 #include "hashspread/walk.hpp"
+#include "walk_kernel.h"
 #include "wide_word.h"
 
 // Why the closed form is exact, step by step.
@@ -343,41 +344,6 @@ walk::walk(const linear_hash& hash) : hash_(hash) {
   counts_.assign(hash.buckets, 0);
 }
 
-namespace {
-
-// `draws` draws from `value` on, each counted in its bucket h mod B; the value after them. The
-// bucket moves by A mod B a draw, and by 2^w mod B less where the value wraps: no division.
-template <typename word_type>
-word_type walk_remainder(word_type value, word_type multiplier, std::uint64_t buckets,
-                         unsigned word, std::uint64_t draws, std::uint64_t* counts) {
-  const auto b = static_cast<std::uint32_t>(buckets);
-  const auto step = static_cast<std::uint32_t>(multiplier % buckets);
-  const auto wrap = static_cast<std::uint32_t>(power_of_two_mod(word, buckets));
-  const std::uint32_t step_on_wrap = step >= wrap ? step - wrap : step + b - wrap;
-  auto bucket = static_cast<std::uint32_t>(value % buckets);
-  for (std::uint64_t draw = 0; draw < draws; ++draw) {
-    ++counts[bucket];
-    const word_type next = value + multiplier;
-    bucket += next < value ? step_on_wrap : step;
-    bucket = bucket >= b ? bucket - b : bucket;
-    value = next;
-  }
-  return value;
-}
-
-// The same for the top bits, h >> shift.
-template <typename word_type>
-word_type walk_top_bits(word_type value, word_type multiplier, unsigned shift, std::uint64_t draws,
-                        std::uint64_t* counts) {
-  for (std::uint64_t draw = 0; draw < draws; ++draw) {
-    ++counts[value >> shift];
-    value += multiplier;
-  }
-  return value;
-}
-
-}  // namespace
-
 void walk::walk_to(std::uint64_t end) {
   end = std::min(end, most_draws(hash_));
   if (end <= draws_) {
@@ -388,15 +354,18 @@ void walk::walk_to(std::uint64_t end) {
   if (buckets_ == 1) {
     each[0] += more;
     value_ = (value_ + multiplier_ * more) & mask_;
-  } else if (hash_.word == 32) {
-    // The 32-bit word in 32-bit arithmetic, which wraps by itself.
-    const auto value = static_cast<std::uint32_t>(value_);
-    const auto multiplier = static_cast<std::uint32_t>(multiplier_);
-    value_ = top_bits_ ? walk_top_bits(value, multiplier, shift_, more, each)
-                       : walk_remainder(value, multiplier, buckets_, 32, more, each);
   } else {
-    value_ = top_bits_ ? walk_top_bits(value_, multiplier_, shift_, more, each)
-                       : walk_remainder(value_, multiplier_, buckets_, 64, more, each);
+    const detail::bucket_rule rule{
+        .top_bits = top_bits_, .shift = shift_, .buckets = buckets_, .word = hash_.word};
+    if (hash_.word == 32) {
+      // The 32-bit word in 32-bit arithmetic, which wraps by itself.
+      auto value = static_cast<std::uint32_t>(value_);
+      detail::walk_draws(rule, value, static_cast<std::uint32_t>(multiplier_), more, each,
+                         detail::count_only{});
+      value_ = value;
+    } else {
+      detail::walk_draws(rule, value_, multiplier_, more, each, detail::count_only{});
+    }
   }
   draws_ = end;
 }

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "hashspread/linear_hash.hpp"
+#include "walk_kernel.h"
 
 // Why the records of a part are a bit per draw: one draw raises one count by 1, so the fullest
 // count or the emptiest moves by at most 1 and the spread by at most 1. A record is therefore the
@@ -28,34 +28,38 @@ constexpr std::uint64_t most_part = std::uint64_t{1} << 22;
 // Parts each thread may walk ahead of the one taken in order: what bounds the memory.
 constexpr std::uint64_t parts_ahead_per_thread = 2;
 
-// The bucket of a value: by a divisor known to the compiler (the program's ten buckets), which
-// divides several times as fast, by the hash's own, or as the value's top bits.
-template <typename word_type>
-struct any_buckets {
-  word_type buckets;
-  std::uint32_t of(word_type value) const { return static_cast<std::uint32_t>(value % buckets); }
-};
-template <std::uint32_t buckets>
-struct fixed_buckets {
-  static std::uint32_t of(std::uint32_t value) { return value % buckets; }
-};
-struct top_bits {
-  unsigned shift;  // the word less K, below the word
-  template <typename word_type>
-  std::uint32_t of(word_type value) const {
-    return static_cast<std::uint32_t>(value >> shift);
-  }
-};
-
 // word_type: std::uint32_t or std::uint64_t, which wraps modulo the hash's 2^w by itself.
 template <typename word_type>
 struct walk_state {
-  std::uint64_t draws;
-  word_type value;  // of the next draw
-  word_type multiplier;
-  std::vector<std::uint64_t> counts;
-  std::uint64_t fullest;
-  std::uint64_t highest;  // the highest spread from where the walk started on
+  std::uint64_t draws = 0;
+  word_type value = 0;  // of the next draw
+  word_type multiplier = 0;
+  detail::bucket_rule rule{};
+  std::vector<std::uint64_t> counts{};
+  std::uint64_t fullest = 0;
+  std::uint64_t highest = 0;  // the highest spread from where the walk started on
+  // A bound on the least count from below, and where it was last seen: every bucket before
+  // `seek` holds more than `emptiest`, and counts only grow. Past the last bucket, the least count
+  // is above `emptiest`: the buckets are passed over once for each value it takes, at most
+  // n / B + 1 times B in all, and no more than that is ever looked at.
+  std::uint64_t emptiest = 0;
+  std::size_t seek = 0;
+
+  std::uint64_t least_count() {
+    std::uint64_t least = emptiest;
+    std::size_t at = seek;
+    const std::size_t buckets = counts.size();
+    const std::uint64_t* const each = counts.data();
+    while (each[at] != least) {
+      if (++at == buckets) {
+        at = 0;
+        ++least;
+      }
+    }
+    emptiest = least;
+    seek = at;
+    return least;
+  }
 };
 
 // After the draws 0 … n−1, with their counts from the closed form (none to take for n = 0).
@@ -65,54 +69,63 @@ walk_state<word_type> walk_after(const linear_hash& hash, std::uint64_t n) {
       .draws = n,
       .value = static_cast<word_type>(hash.multiplier * n + hash.addend),
       .multiplier = static_cast<word_type>(hash.multiplier),
-      .counts = n == 0 ? std::vector<std::uint64_t>(hash.buckets, 0) : closed_form_counts(hash, n),
-      .fullest = 0,
-      .highest = 0};
+      .rule = detail::bucket_rule_of(hash),
+      .counts = n == 0 ? std::vector<std::uint64_t>(hash.buckets, 0) : closed_form_counts(hash, n)};
   const auto [emptiest, fullest] = std::minmax_element(walk.counts.begin(), walk.counts.end());
   walk.fullest = *fullest;
   walk.highest = *fullest - *emptiest;
+  walk.emptiest = *emptiest;
+  walk.seek = static_cast<std::size_t>(emptiest - walk.counts.begin());
   return walk;
 }
 
-// The one record loop: walks on to `end` draws and hands `found` the n of each spread above
-// every one since the walk started; false as soon as `found` does.
-template <typename word_type, typename bucket_type, typename sink_type>
-bool walk_records(walk_state<word_type>& walk, std::uint64_t end, const bucket_type& bucket,
-                  const sink_type& found) {
-  while (walk.draws < end) {
-    std::uint64_t& count = walk.counts[bucket.of(walk.value)];
-    walk.value += walk.multiplier;
-    ++walk.draws;
-    // The spread grows only when the bucket just filled passes the fullest: only then is the
-    // emptiest looked for.
-    if (++count > walk.fullest) {
-      walk.fullest = count;
-      const std::uint64_t reached =
-          walk.fullest - *std::min_element(walk.counts.begin(), walk.counts.end());
-      if (reached > walk.highest) {
-        walk.highest = reached;
-        if (!found(walk.draws)) {
-          return false;
-        }
-      }
+// The one record loop: walks on to `end` draws and hands `found` the n and spread of each
+// spread above every one since the walk started; false as soon as `found` does. The spread grows
+// only when the bucket just filled passes the fullest: only then is the emptiest asked for.
+template <typename word_type, typename sink_type>
+bool walk_records(walk_state<word_type>& walk, std::uint64_t end, const sink_type& found) {
+  // In locals that the counts cannot alias, so that they stay in registers through the loop.
+  std::uint64_t fullest = walk.fullest;
+  std::uint64_t highest = walk.highest;
+  const std::uint64_t start = walk.draws;
+  bool whole = true;
+  const auto on_draw = [&](std::uint64_t count, std::uint64_t draw) {
+    if (count <= fullest) [[likely]] {
+      return true;
     }
-  }
-  return true;
+    fullest = count;
+    // The least count is looked for only where a spread above the highest is possible.
+    if (count - walk.emptiest <= highest) {
+      return true;
+    }
+    const std::uint64_t reached = count - walk.least_count();
+    if (reached <= highest) {
+      return true;
+    }
+    highest = reached;
+    whole = found(start + draw + 1, reached);
+    return whole;
+  };
+  walk.draws += detail::walk_draws(walk.rule, walk.value, walk.multiplier, end - start,
+                                   walk.counts.data(), on_draw);
+  walk.fullest = fullest;
+  walk.highest = highest;
+  return whole;
 }
 
 using record_sink = std::function<bool(const record&)>;
 
 // Every draw on the calling thread, from draw 0, with progress at every step.
-template <typename word_type, typename bucket_type>
-bool walk_alone(const linear_hash& hash, std::uint64_t last, const bucket_type& bucket,
-                const record_sink& found, const records_options& options) {
+template <typename word_type>
+bool walk_alone(const linear_hash& hash, std::uint64_t last, const record_sink& found,
+                const records_options& options) {
   walk_state<word_type> walk = walk_after<word_type>(hash, 0);
-  const auto emit = [&](std::uint64_t n) { return found({n, walk.highest}); };
+  const auto emit = [&](std::uint64_t n, std::uint64_t reached) { return found({n, reached}); };
   const std::uint64_t step =
       options.progress ? std::max<std::uint64_t>(options.progress_step, 1) : last;
   while (walk.draws < last) {
     const std::uint64_t end = last - walk.draws < step ? last : walk.draws + step;
-    if (!walk_records(walk, end, bucket, emit)) {
+    if (!walk_records(walk, end, emit)) {
       return false;
     }
     if (options.progress && walk.draws % step == 0) {
@@ -125,6 +138,7 @@ bool walk_alone(const linear_hash& hash, std::uint64_t last, const bucket_type& 
 // A part's records: a bit for each of its draws, set where the part's spread passes every one
 // since the part's start; and the spread there.
 struct part_records {
+  // cppcheck-suppress unusedStructMember ; walk_on_threads uses it, a template cppcheck 2.10 misses
   std::vector<std::uint64_t> bits;
   std::uint64_t start_spread = 0;
   bool ready = false;
@@ -136,15 +150,65 @@ struct shared_walk {
   std::uint64_t next_part = 0;  // the next part a thread takes
   std::uint64_t merged = 0;     // the parts taken in order so far
   bool stopped = false;
-  std::vector<part_records> slots;  // part p in slot p % slots.size()
+  // Part p in slot p % slots.size().
+  // cppcheck-suppress unusedStructMember ; walk_on_threads uses it, a template cppcheck 2.10 misses
+  std::vector<part_records> slots;
+};
+
+// However the calling thread leaves the walk (a callback may throw), the threads stop after the
+// part they walk and are joined first.
+struct stop_and_join {
+  shared_walk* shared = nullptr;
+  std::vector<std::thread>* workers = nullptr;
+
+  ~stop_and_join() {
+    {
+      const std::scoped_lock held(shared->lock);
+      shared->stopped = true;
+    }
+    shared->changed.notify_all();
+    for (std::thread& worker : *workers) {
+      worker.join();
+    }
+  }
+};
+
+// The progress of draws made in order, at every multiple of the step up to where they are made,
+// as the walk on one thread reports it, whatever the parts: a progress bar moves evenly.
+class progress_in_order {
+ public:
+  explicit progress_in_order(const records_options& options)
+      : report_(&options.progress),
+        step_(std::max<std::uint64_t>(options.progress_step, 1)),
+        next_(step_),
+        left_(static_cast<bool>(options.progress)) {}
+
+  // Reports every multiple of the step up to `made`, in order.
+  void reach(std::uint64_t made) {
+    while (left_ && next_ <= made) {
+      (*report_)(next_);
+      // None past 2^64 − 1.
+      if (~std::uint64_t{0} - next_ < step_) {
+        left_ = false;
+      } else {
+        next_ += step_;
+      }
+    }
+  }
+
+ private:
+  const std::function<void(std::uint64_t)>* report_ = nullptr;
+  std::uint64_t step_ = 1;
+  std::uint64_t next_ = 1;  // the next multiple of the step to report
+  bool left_ = false;       // whether there is one
 };
 
 // The draws cut into parts that the threads take in order, each walked from the closed form's
 // counts at its start; the calling thread takes each part's records in order, as far as they
-// pass the records before them, so that the table is the one walk's.
-template <typename word_type, typename bucket_type>
-bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_type& bucket,
-                     const record_sink& found, const records_options& options) {
+// pass the records before them, so that the table is the one walk's, and its progress with them.
+template <typename word_type>
+bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const record_sink& found,
+                     const records_options& options) {
   const std::uint64_t parts_wanted = std::uint64_t{options.threads} * 8;
   // Rounded up without passing 2^64 − 1, which a 64-bit word's last may be.
   const std::uint64_t part_size =
@@ -177,7 +241,7 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
       slot.bits.assign((end - low + 63) / 64, 0);
       walk_state<word_type> walk = walk_after<word_type>(hash, low);
       slot.start_spread = walk.highest;
-      walk_records(walk, end, bucket, [&](std::uint64_t n) {
+      walk_records(walk, end, [&](std::uint64_t n, std::uint64_t /*spread*/) {
         const std::uint64_t at = n - low - 1;
         slot.bits[at / 64] |= std::uint64_t{1} << (at % 64);
         return true;
@@ -188,22 +252,7 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
     }
   };
   std::vector<std::thread> workers;
-  // However the calling thread leaves this function (a callback may throw), the threads stop
-  // after the part they walk and are joined first.
-  struct stop_and_join {
-    shared_walk& shared;
-    std::vector<std::thread>& workers;
-    ~stop_and_join() {
-      {
-        const std::scoped_lock held(shared.lock);
-        shared.stopped = true;
-      }
-      shared.changed.notify_all();
-      for (std::thread& worker : workers) {
-        worker.join();
-      }
-    }
-  } const joined{shared, workers};
+  const stop_and_join joined{.shared = &shared, .workers = &workers};
   workers.reserve(options.threads);
   for (unsigned i = 0; i < options.threads; ++i) {
     workers.emplace_back(work);
@@ -211,8 +260,7 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
 
   bool whole = true;
   std::uint64_t highest = 0;
-  const std::uint64_t step = std::max<std::uint64_t>(options.progress_step, 1);
-  std::uint64_t next_progress = step;
+  progress_in_order progress(options);
   for (std::uint64_t part = 0; part < parts && whole; ++part) {
     part_records& slot = shared.slots[part % window];
     {
@@ -228,6 +276,8 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
           highest = reached;
           const std::uint64_t n =
               low + word * 64 + static_cast<unsigned>(std::countr_zero(bits)) + 1;
+          // The steps before this draw first, as on one thread.
+          progress.reach(n - 1);
           whole = found({n, reached});
         }
       }
@@ -239,39 +289,18 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const bucket_t
       shared.stopped = !whole;
       shared.changed.notify_all();
     }
-    const std::uint64_t made = part_end(low);
-    if (options.progress && whole && made >= next_progress) {
-      options.progress(made);
-      // The next multiple of the step, or none past 2^64 − 1.
-      const std::uint64_t steps_made = made / step;
-      next_progress =
-          steps_made < ~std::uint64_t{0} / step ? (steps_made + 1) * step : ~std::uint64_t{0};
+    if (whole) {
+      progress.reach(part_end(low));
     }
   }
   return whole;
 }
 
-template <typename word_type, typename bucket_type>
-bool walk_records_of(const linear_hash& hash, std::uint64_t last, const bucket_type& bucket,
-                     const record_sink& found, const records_options& options) {
-  return options.threads <= 1 ? walk_alone<word_type>(hash, last, bucket, found, options)
-                              : walk_on_threads<word_type>(hash, last, bucket, found, options);
-}
-
 template <typename word_type>
 bool walk_records_of_word(const linear_hash& hash, std::uint64_t last, const record_sink& found,
                           const records_options& options) {
-  if (hash.map == bucket_map::top_bits && hash.buckets > 1) {
-    const unsigned bits = static_cast<unsigned>(std::countr_zero(hash.buckets));
-    return walk_records_of<word_type>(hash, last, top_bits{hash.word - bits}, found, options);
-  }
-  if constexpr (std::is_same_v<word_type, std::uint32_t>) {
-    if (hash.buckets == 10) {
-      return walk_records_of<word_type>(hash, last, fixed_buckets<10>{}, found, options);
-    }
-  }
-  return walk_records_of<word_type>(
-      hash, last, any_buckets<word_type>{static_cast<word_type>(hash.buckets)}, found, options);
+  return options.threads <= 1 ? walk_alone<word_type>(hash, last, found, options)
+                              : walk_on_threads<word_type>(hash, last, found, options);
 }
 
 }  // namespace
@@ -282,6 +311,10 @@ bool for_each_record(const linear_hash& hash, std::uint64_t last, const record_s
   if (last == 0 || last > most_draws(hash)) {
     throw std::invalid_argument("hashspread: last is not from 1 to " +
                                 std::to_string(most_draws(hash)) + ": " + std::to_string(last));
+  }
+  if (options.threads > most_threads) {
+    throw std::invalid_argument("hashspread: threads is more than " + std::to_string(most_threads) +
+                                ": " + std::to_string(options.threads));
   }
   return hash.word == 32 ? walk_records_of_word<std::uint32_t>(hash, last, found, options)
                          : walk_records_of_word<std::uint64_t>(hash, last, found, options);

@@ -232,7 +232,10 @@ TEST(records, on_any_number_of_threads_are_the_walk_s) {
       hashspread::top_bits_hash(11400714819323198485U, 0, 10, 64),
       hashspread::top_bits_hash(~std::uint64_t{0}, 3, 1, 64),
       {11400714819323198485U, 1, 10, 64},
-      {11400714819323198484U, ~std::uint64_t{0}, 1000, 64}};
+      {11400714819323198484U, ~std::uint64_t{0}, 1000, 64},
+      // No top bits, one bucket, in both words.
+      hashspread::top_bits_hash(2654435769, 0, 0),
+      hashspread::top_bits_hash(11400714819323198485U, 5, 0, 64)};
   for (const linear_hash& hash : hashes) {
     for (const std::uint64_t last : {1ULL, 2ULL, 63ULL, 64ULL, 1000ULL, 300001ULL}) {
       // The walk looks at every bucket after every draw: long walks for few buckets only.
@@ -306,6 +309,83 @@ TEST(records, report_progress_at_every_step_in_order) {
     for (std::size_t i = 1; i < reports.size(); ++i) {
       EXPECT_LT(reports[i - 1] / 100000, reports[i] / 100000) << threads << " threads";
     }
+  }
+}
+
+// Progress comes at every multiple of the step, in order, however many threads and however the
+// parts fall: steps far smaller than a part, and steps that do not divide it.
+TEST(records, report_progress_at_every_step_on_any_number_of_threads) {
+  const std::uint64_t last = 1000000;
+  for (const std::uint64_t step : {1000ULL, 999ULL, 62501ULL, 1ULL}) {
+    std::vector<std::uint64_t> expected;
+    for (std::uint64_t made = step; made <= last; made += step) {
+      expected.push_back(made);
+    }
+    for (const unsigned thread_count : {1U, 2U, 3U, 8U}) {
+      std::vector<std::uint64_t> reports;
+      hashspread::records_options options{
+          .threads = thread_count,
+          .progress = [&](std::uint64_t made) { reports.push_back(made); },
+          .progress_step = step};
+      EXPECT_TRUE(hashspread::for_each_record(
+          golden_1000, last, [](const hashspread::record&) { return true; }, options));
+      EXPECT_EQ(reports, expected) << "step " << step << ", " << thread_count << " threads";
+    }
+  }
+}
+
+// Between the records, as the walk makes them: a record at n comes before the progress of a step
+// at n or past it, and after every step before n.
+TEST(records, report_progress_between_the_records_as_they_come) {
+  const linear_hash many_records{2654435768, 0, 16};  // a record every second draw
+  const std::uint64_t last = 300001;
+  const auto record_at = [](std::uint64_t n) { return "record " + std::to_string(n); };
+  const auto progress_at = [](std::uint64_t n) { return "progress " + std::to_string(n); };
+  for (const std::uint64_t step : {1000ULL, 4097ULL}) {
+    std::vector<std::string> expected;
+    std::uint64_t next_step = step;
+    for (const hashspread::record& r : walked_records(many_records, last)) {
+      for (; next_step < r.n; next_step += step) {
+        expected.push_back(progress_at(next_step));
+      }
+      expected.push_back(record_at(r.n));
+    }
+    for (; next_step <= last; next_step += step) {
+      expected.push_back(progress_at(next_step));
+    }
+    for (const unsigned thread_count : {1U, 2U, 5U}) {
+      std::vector<std::string> events;
+      hashspread::for_each_record(
+          many_records, last,
+          [&](const hashspread::record& r) {
+            events.push_back(record_at(r.n));
+            return true;
+          },
+          {.threads = thread_count,
+           .progress = [&](std::uint64_t made) { events.push_back(progress_at(made)); },
+           .progress_step = step});
+      EXPECT_EQ(events, expected) << "step " << step << ", " << thread_count << " threads";
+    }
+  }
+}
+
+// Threads 0 are taken as 1, as a caller that leaves the count out of a 1.3 call may pass; more
+// than most_threads are refused, naming the count, before any thread starts.
+TEST(records, take_0_threads_as_1_and_refuse_more_than_the_most) {
+  const linear_hash hash{2654435769, 7, 16};
+  EXPECT_EQ(library_records(hash, 100000, 0), walked_records(hash, 100000));
+  const auto every = [](const hashspread::record&) { return true; };
+  try {
+    hashspread::for_each_record(hash, 1000, every, {.threads = hashspread::most_threads + 1});
+    ADD_FAILURE() << "more than the most threads taken";
+  } catch (const std::invalid_argument& refusal) {
+    EXPECT_EQ(std::string(refusal.what()), "hashspread: threads is more than 1024: 1025");
+  }
+  EXPECT_THROW(hashspread::for_each_record(hash, 1000, every, {.threads = 4000000000U}),
+               std::invalid_argument);
+  // The most are taken, where the address space holds their stacks.
+  if constexpr (sizeof(void*) >= 8) {
+    EXPECT_EQ(library_records(hash, 1000, hashspread::most_threads), walked_records(hash, 1000));
   }
 }
 

@@ -11,6 +11,7 @@
 // that fails).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
   const bool on_terminal = ::isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   bool progress_shown = false;  // a progress line stands where the next row would be written
-  hashspread::records_options options{.threads = last < walk_alone_below ? 1 : usable_cores()};
+  hashspread::records_options options{
+      .threads = last < walk_alone_below ? 1 : std::min(usable_cores(), hashspread::most_threads)};
   if (on_terminal) {
     options.progress = [&](std::uint64_t made) {
       static_cast<void>(std::fflush(stdout));  // the rows so far before the line drawn below them

@@ -1,5 +1,6 @@
-// The draws of a linear hash one by one, from draw 0 on: the plain reference that the closed
-// form is checked against, and the way the records are found.
+// The draws of a linear hash one by one, from draw 0 on. walk_to() runs the fast loop that
+// walked_counts() and the records share (a loop made for the word and the map, with no
+// division a draw); draw() makes one draw at a time.
 #pragma once
 
 #include <cstdint>
