@@ -33,7 +33,8 @@ void* operator new(std::size_t size) {
   if (block == nullptr) {
     throw std::bad_alloc();
   }
-  *static_cast<std::size_t*>(block) = size;
+  // Placed, not assigned: the block holds no size_t yet (cppcheck 2.22 reads the store as a read).
+  ::new (block) std::size_t(size);
   const std::int64_t held = bytes_held += static_cast<std::int64_t>(size);
   for (std::int64_t most = most_held;
        held > most && !most_held.compare_exchange_weak(most, held);) {

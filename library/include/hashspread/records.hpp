@@ -10,8 +10,8 @@
 namespace hashspread {
 
 struct record {
-  std::uint64_t n;
-  std::uint64_t spread;
+  std::uint64_t n = 0;
+  std::uint64_t spread = 0;
 
   friend bool operator==(const record&, const record&) = default;
 };
