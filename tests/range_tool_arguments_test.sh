@@ -95,6 +95,10 @@ if [[ $tool == hashspread-check ]]; then
   check 2 "--word is not 32 or 64: 16" --word 16 0 10
   check 2 "--word is not 32 or 64: 640" --word=640 0 10
   check 2 "--word is not 32 or 64: x" --word x 0 10
+  # The words beside 32 and 64, and none.
+  for word in 0 31 33 63 65; do
+    check 2 "--word is not 32 or 64: $word" --word "$word" 0 10
+  done
   check 2 "--top-bits is not from 0 to 16: 17" --top-bits 17 0 10
   check 2 "--top-bits is not a whole number: -1" --top-bits=-1 0 10
   check 2 "--multiplier is not from 0 to 4294967295: 4294967296" --word 32 --multiplier 4294967296 0 10

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -720,6 +721,31 @@ INSTANTIATE_TEST_SUITE_P(
                        2,
                        "hashspread-counts: expected no arguments, but got -1" + counts_usage}),
     [](const testing::TestParamInfo<counts_at_case>& info) { return info.param.name; });
+
+// --word takes 32 and 64 alone: the words beside each, and 0, are refused by every command that
+// has the option, with status 2, before any input is read or any draw made.
+class word_refused : public testing::TestWithParam<const char*> {};
+
+TEST_P(word_refused, by_each_command) {
+  const std::string word = GetParam();
+  for (const auto& [program, name] : {std::pair{COUNTS_AT_PROGRAM, "hashspread-counts"},
+                                      std::pair{SPREAD_AT_PROGRAM, "hashspread-spread"},
+                                      std::pair{SPREAD_RECORDS_PROGRAM, "hashspread-records"}}) {
+    const run_result run =
+        run_program("5\n", {.program = program, .arguments = {"--word", word, "--buckets", "7"}});
+    ASSERT_TRUE(run.exit.finished) << name;
+    EXPECT_TRUE(run.exit.exited) << name;
+    EXPECT_EQ(run.exit.status, 2) << name;
+    EXPECT_EQ(run.output, "") << name;
+    EXPECT_EQ(run.errors.rfind(std::string(name) + ": --word is not 32 or 64: " + word, 0), 0U)
+        << run.errors;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(table, word_refused, testing::Values("0", "31", "33", "63", "65"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string("word_") + info.param;
+                         });
 
 TEST(counts_at, prints_its_usage_for_help) {
   const run_result run = run_program("", {.program = COUNTS_AT_PROGRAM, .arguments = {"--help"}});

@@ -10,9 +10,9 @@
 #include "hashspread/linear_hash.hpp"
 
 struct exhaustive_result {
-  std::uint64_t checked = 0;                    // how many n were compared
-  std::uint64_t mismatches = 0;                 // how many of them differed
-  std::vector<std::uint64_t> first_mismatches;  // the smallest few that differed, in order
+  std::uint64_t checked = 0;                      // how many n were compared
+  std::uint64_t mismatches = 0;                   // how many of them differed
+  std::vector<std::uint64_t> first_mismatches{};  // the smallest few that differed, in order
 };
 
 using tally_under_test = bucket_counts (*)(std::uint64_t draws);
