@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -131,8 +132,7 @@ TEST_P(spread_records_arguments, are_taken_or_refused_with_status_2) {
   } else {
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find(
-                  "usage: hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]"),
+    EXPECT_NE(run.errors.find("\nusage: hashspread-records [--word W] [--multiplier A]"),
               std::string::npos);
   }
 }
@@ -413,6 +413,10 @@ void PrintTo(const spread_argument_case& c, std::ostream* out) { *out << c.name;
 
 class spread_arguments : public testing::TestWithParam<spread_argument_case> {};
 
+const std::string usage_line =
+    "usage: hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "K]\n";
+
 TEST_P(spread_arguments, are_answered_or_refused_without_reading) {
   const spread_argument_case& c = GetParam();
   child_process child({.program = SPREAD_AT_PROGRAM, .arguments = c.arguments});
@@ -421,8 +425,7 @@ TEST_P(spread_arguments, are_answered_or_refused_without_reading) {
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, c.status);
   const std::string starts = with_platform_line_ends(c.starts);
-  const std::string usage = with_platform_line_ends(
-      "usage: hashspread-spread [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n");
+  const std::string usage = with_platform_line_ends("\n" + usage_line);
   if (c.status == 0) {
     EXPECT_EQ(child.output().rfind(starts, 0), 0U) << child.output();
     EXPECT_EQ(child.errors(), "");
@@ -433,8 +436,6 @@ TEST_P(spread_arguments, are_answered_or_refused_without_reading) {
   }
 }
 
-const std::string usage_line =
-    "usage: hashspread-spread [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n";
 const std::string alone = "hashspread-spread: --help stands alone, without other arguments\n";
 const std::string no_arguments = "hashspread-spread: expected no arguments, but got ";
 
@@ -538,7 +539,8 @@ TEST_P(counts_at_lines, are_answered_or_refused_with_status_2) {
 }
 
 const std::string counts_usage =
-    "\nusage: hashspread-counts [--multiplier A] [--addend C] [--buckets B]";
+    "\nusage: hashspread-counts [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "K]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     table, counts_at_lines,
@@ -746,6 +748,26 @@ INSTANTIATE_TEST_SUITE_P(table, word_refused, testing::Values("0", "31", "33", "
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string("word_") + info.param;
                          });
+
+// --help writes the usage once, the form with every option first, then what the command does.
+TEST(help, writes_each_commands_usage_once) {
+  const std::string options =
+      " [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]\n";
+  for (const auto& [program, name, operands] :
+       {std::tuple{COUNTS_AT_PROGRAM, "hashspread-counts", "< NUMBERS"},
+        std::tuple{SPREAD_AT_PROGRAM, "hashspread-spread", "< NUMBERS"},
+        std::tuple{SPREAD_RECORDS_PROGRAM, "hashspread-records", "[LAST]"}}) {
+    const run_result run = run_program("", {.program = program, .arguments = {"--help"}});
+    ASSERT_TRUE(run.exit.finished) << name;
+    EXPECT_EQ(run.exit.status, 0) << name;
+    const std::string indent(std::string_view(name).size() + 8, ' ');
+    const std::string synopsis = "usage: " + std::string(name) + options + indent + operands +
+                                 "\n       " + name + " --help | --version\n";
+    EXPECT_EQ(run.output.rfind(with_platform_line_ends(synopsis), 0), 0U) << run.output;
+    EXPECT_EQ(run.output.find("usage:", 1), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors, "") << name;
+  }
+}
 
 TEST(counts_at, prints_its_usage_for_help) {
   const run_result run = run_program("", {.program = COUNTS_AT_PROGRAM, .arguments = {"--help"}});

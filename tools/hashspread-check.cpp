@@ -24,8 +24,7 @@ namespace {
 
 constexpr const char* program = "hashspread-check";
 constexpr const char* usage =
-    "usage: hashspread-check [--multiplier A] [--addend C] [--buckets B] [FIRST LAST]\n"
-    "       hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "usage: hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
     "K]\n"
     "                        [FIRST LAST]\n"
     "       hashspread-check --help | --version\n"

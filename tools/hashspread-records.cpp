@@ -30,8 +30,7 @@ namespace {
 
 constexpr const char* program = "hashspread-records";
 constexpr const char* usage =
-    "usage: hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]\n"
-    "       hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "usage: hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
     "K]\n"
     "                          [LAST]\n"
     "       hashspread-records --help | --version\n"
