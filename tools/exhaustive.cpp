@@ -133,11 +133,12 @@ exhaustive_result check_every_n_of(const hashspread::linear_hash& hash, std::uin
                                    const std::function<void(std::uint64_t)>& progress,
                                    std::chrono::milliseconds progress_interval) {
   hashspread::check_hash(hash);
-  // From draw 0 while that walk is a matter of minutes; past 2^32 draws (a 64-bit word) it would
+  // From draw 0 while that walk is a matter of seconds; past 2^32 draws (a 64-bit word) it could
   // take years, so the walk starts at `first` from the closed form's counts there: each of its
   // steps on is checked, not the counts at `first` themselves.
+  constexpr std::uint64_t longest_walk_from_draw_0 = std::uint64_t{1} << 32;
   linear_draw_by_draw start =
-      first <= hashspread::period
+      first <= longest_walk_from_draw_0
           ? linear_draw_by_draw(hash)
           : linear_draw_by_draw(hash, first, hashspread::closed_form_counts(hash, first));
   start.walk_to(first);
