@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -751,21 +750,28 @@ INSTANTIATE_TEST_SUITE_P(table, word_refused, testing::Values("0", "31", "33", "
 
 // --help writes the usage once, the form with every option first, then what the command does.
 TEST(help, writes_each_commands_usage_once) {
-  const std::string options =
-      " [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]\n";
-  for (const auto& [program, name, operands] :
-       {std::tuple{COUNTS_AT_PROGRAM, "hashspread-counts", "< NUMBERS"},
-        std::tuple{SPREAD_AT_PROGRAM, "hashspread-spread", "< NUMBERS"},
-        std::tuple{SPREAD_RECORDS_PROGRAM, "hashspread-records", "[LAST]"}}) {
+  for (const auto& [program, synopsis] :
+       {std::pair{COUNTS_AT_PROGRAM,
+                  "usage: hashspread-counts [--word W] [--multiplier A] [--addend C] [--buckets "
+                  "B | --top-bits K]\n"
+                  "                         < NUMBERS\n"
+                  "       hashspread-counts --help | --version\n"},
+        std::pair{SPREAD_AT_PROGRAM,
+                  "usage: hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets "
+                  "B | --top-bits K]\n"
+                  "                         < NUMBERS\n"
+                  "       hashspread-spread --help | --version\n"},
+        std::pair{SPREAD_RECORDS_PROGRAM,
+                  "usage: hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets "
+                  "B | --top-bits K]\n"
+                  "                          [LAST]\n"
+                  "       hashspread-records --help | --version\n"}}) {
     const run_result run = run_program("", {.program = program, .arguments = {"--help"}});
-    ASSERT_TRUE(run.exit.finished) << name;
-    EXPECT_EQ(run.exit.status, 0) << name;
-    const std::string indent(std::string_view(name).size() + 8, ' ');
-    const std::string synopsis = "usage: " + std::string(name) + options + indent + operands +
-                                 "\n       " + name + " --help | --version\n";
+    ASSERT_TRUE(run.exit.finished) << program;
+    EXPECT_EQ(run.exit.status, 0) << program;
     EXPECT_EQ(run.output.rfind(with_platform_line_ends(synopsis), 0), 0U) << run.output;
     EXPECT_EQ(run.output.find("usage:", 1), std::string::npos) << run.output;
-    EXPECT_EQ(run.errors, "") << name;
+    EXPECT_EQ(run.errors, "") << program;
   }
 }
 
