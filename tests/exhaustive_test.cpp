@@ -324,9 +324,9 @@ INSTANTIATE_TEST_SUITE_P(table, linear_reference, testing::ValuesIn(reference_ca
 // A range cut into parts for some threads: the parts follow each other without a gap or an
 // overlap from `first` to `last`, up to 2^64 - 1, where the count of numbers wraps.
 struct parts_case {
-  std::uint64_t first;
-  std::uint64_t last;
-  unsigned threads;
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  unsigned threads = 0;
 };
 
 void PrintTo(const parts_case& c, std::ostream* out) {

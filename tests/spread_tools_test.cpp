@@ -47,10 +47,10 @@ struct own_walk {
     value = (value + hash.multiplier) & (hash.word == 64 ? ~std::uint64_t{0} : 0xffffffffU);
     ++draws;
   }
-  linear_hash hash;
-  std::uint64_t value;
+  linear_hash hash{};
+  std::uint64_t value = 0;
   std::uint64_t draws = 0;
-  std::vector<std::uint64_t> counts;
+  std::vector<std::uint64_t> counts{};
 };
 
 run_result run_spread_records(const std::vector<std::string>& arguments) {
@@ -103,10 +103,10 @@ TEST(spread_records, prints_the_records_that_the_tally_gives) {
 
 struct argument_case {
   const char* name{};
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments{};
   int status{};
-  std::string output;  // exactly, for status 0
-  std::string error;   // contained in standard error, for status 2
+  std::string output{};  // exactly, for status 0
+  std::string error{};   // contained in standard error, for status 2
   // For another hash, the output is its own walk's table up to `walked_last`, made when the case
   // runs, not whenever the test program starts.
   std::optional<linear_hash> walked{};
@@ -306,8 +306,8 @@ const linear_hash golden_64_mod_1000{11400714819323198485U, 1, 1000, 64};
 
 struct spread_at_case {
   const char* name{};
-  std::string input;
-  std::string output;  // exactly
+  std::string input{};
+  std::string output{};  // exactly
   int status{};
   int refused_line{};  // for status 2: the line the message names
   input_source source = input_source::pipe;
@@ -403,9 +403,9 @@ INSTANTIATE_TEST_SUITE_P(
 // that read would wait for it.
 struct spread_argument_case {
   const char* name{};
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments{};
   int status{};
-  std::string starts;  // what standard output (status 0) or standard error (status 2) starts with
+  std::string starts{};  // what standard output (status 0) or standard error (status 2) starts with
 };
 
 void PrintTo(const spread_argument_case& c, std::ostream* out) { *out << c.name; }
@@ -511,9 +511,9 @@ const linear_hash widest_top_16 =
 
 struct counts_at_case {
   const char* name{};
-  std::vector<std::string> arguments;
-  std::string input;
-  std::string output;
+  std::vector<std::string> arguments{};
+  std::string input{};
+  std::string output{};
   int status{};
   std::string error{};  // what standard error starts with, for status 2
 };
@@ -788,8 +788,8 @@ TEST(counts_at, prints_its_usage_for_help) {
 struct lost_output_case {
   const char* name{};
   const char* program{};
-  std::vector<std::string> arguments;
-  std::string input;
+  std::vector<std::string> arguments{};
+  std::string input{};
   // Run through `stdbuf -oL`: each line then writes itself, and the flush at the end, with
   // nothing left to write, succeeds; only the stream's error indicator tells of the loss.
   bool line_buffered = false;
