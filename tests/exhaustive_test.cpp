@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <ostream>
@@ -21,6 +22,7 @@
 #include "command_line.h"
 #include "draw_by_draw.h"
 #include "hashspread/linear_hash.hpp"
+#include "linear_draw_by_draw.h"
 #include "parallel_range.h"
 #include "progress.h"
 
@@ -233,12 +235,98 @@ TEST(check_every_n_of, walks_from_the_closed_form_past_2_to_the_32) {
   EXPECT_EQ(wrong.first_mismatches, std::vector<std::uint64_t>{past_period_wrong});
 }
 
+// The tool's reference for any hash against the hash's definition, each value by its own
+// product, not by the sum that the reference carries from draw to draw: the words, both maps,
+// wraps of the value at every few draws, one bucket and the most.
+struct reference_case {
+  const char* name{};
+  linear_hash hash{};
+};
+
+void PrintTo(const reference_case& c, std::ostream* out) { *out << c.name; }
+
+std::vector<std::uint64_t> counts_by_definition(const linear_hash& hash, std::uint64_t first,
+                                                std::uint64_t end) {
+  const std::uint64_t mask = hash.word == 64 ? ~std::uint64_t{0} : 0xffffffffU;
+  const unsigned k = static_cast<unsigned>(std::countr_zero(hash.buckets));
+  std::vector<std::uint64_t> each(hash.buckets, 0);
+  for (std::uint64_t i = first; i < end; ++i) {
+    const std::uint64_t value = (hash.multiplier * i + hash.addend) & mask;
+    ++each.at(hash.map == hashspread::bucket_map::remainder ? value % hash.buckets
+              : k == 0                                      ? 0
+                                                            : value >> (hash.word - k));
+  }
+  return each;
+}
+
+const std::vector<reference_case> reference_cases = {
+    {"program_hash", {52223, 94399, 10}},
+    {"golden_mod_1000", {2654435769U, 7, 1000}},
+    {"largest_32_bit_mod_65535", {4294967295U, 4294967295U, 65535}},
+    {"one_bucket", {2654435769U, 7, 1}},
+    {"top_4_bits", hashspread::top_bits_hash(2654435769U, 0, 4)},
+    {"top_16_bits", hashspread::top_bits_hash(4294967295U, 4294967295U, 16)},
+    {"no_top_bits", hashspread::top_bits_hash(2654435769U, 3, 0)},
+    {"golden_64_mod_1000", {11400714819323198485U, 1, 1000, 64}},
+    {"largest_64_bit_mod_7", {18446744073709551615U, 18446744073709551615U, 7, 64}},
+    {"top_10_bits_of_64", hashspread::top_bits_hash(11400714819323198485U, 5, 10, 64)},
+    {"no_top_bits_of_64", hashspread::top_bits_hash(11400714819323198485U, 5, 0, 64)},
+};
+
+class linear_reference : public testing::TestWithParam<reference_case> {};
+
+TEST_P(linear_reference, counts_each_draw_where_the_hash_puts_it) {
+  const linear_hash& hash = GetParam().hash;
+  linear_draw_by_draw walk(hash);
+  for (const std::uint64_t n : {0U, 1U, 2U, 999U, 20000U}) {
+    walk.walk_to(n);
+    EXPECT_EQ(walk.draws, n);
+    EXPECT_EQ(walk.counts, counts_by_definition(hash, 0, n)) << "n = " << n;
+  }
+}
+
+// Started after draw n − 1 with the counts given (none here), it goes on from h(n): in a 64-bit
+// word far past 2^32, and at its last draws.
+TEST_P(linear_reference, starts_at_any_draw_from_the_counts_given) {
+  const linear_hash& hash = GetParam().hash;
+  for (const std::uint64_t n :
+       {std::uint64_t{1} << 40, ~std::uint64_t{0} - 3000, std::uint64_t{4294967000}}) {
+    if (n > hashspread::most_draws(hash)) {
+      continue;
+    }
+    const std::uint64_t end = std::min(n + 3000, hashspread::most_draws(hash));
+    linear_draw_by_draw walk(hash, n, std::vector<std::uint64_t>(hash.buckets, 0));
+    walk.walk_to(end);
+    EXPECT_EQ(walk.draws, end);
+    EXPECT_EQ(walk.counts, counts_by_definition(hash, n, end)) << "from n = " << n;
+  }
+}
+
+// The library's walk, which counts() answers with below its crossing and the records stand on,
+// held to the tool's reference at every n: a fault in the walk's loop (the step at a wrap, the
+// shift of the top bits) is found, as the reference shares none of its arithmetic. So is
+// counts() itself, whichever way it takes.
+TEST_P(linear_reference, finds_the_library_walk_and_counts_equal_at_every_n) {
+  const linear_hash& hash = GetParam().hash;
+  for (const auto tally_to_check : {hashspread::walked_counts, hashspread::counts}) {
+    const exhaustive_result result = check_every_n_of(hash, 0, 3000, 3, tally_to_check);
+    EXPECT_EQ(result.checked, 3001U);
+    EXPECT_EQ(result.mismatches, 0U);
+    EXPECT_EQ(result.first_mismatches, std::vector<std::uint64_t>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(table, linear_reference, testing::ValuesIn(reference_cases),
+                         [](const testing::TestParamInfo<reference_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // A range cut into parts for some threads: the parts follow each other without a gap or an
 // overlap from `first` to `last`, up to 2^64 - 1, where the count of numbers wraps.
 struct parts_case {
-  std::uint64_t first;
-  std::uint64_t last;
-  unsigned threads;
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  unsigned threads = 0;
 };
 
 void PrintTo(const parts_case& c, std::ostream* out) {

@@ -55,6 +55,22 @@ check 0 "usage: $tool" --help
 check 0 "usage: $tool" -h
 check 0 "usage: $tool" --he
 check 0 "$tool ${HASHSPREAD_VERSION:?}" --version
+# --help writes the usage once, the form with every option first.
+case $tool in
+  hashspread-check) synopsis="usage: hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]
+                        [FIRST LAST]
+       hashspread-check --help | --version" ;;
+  count_text_check) synopsis="usage: count_text_check [FIRST LAST]" ;;
+esac
+help_status=0
+"${program[@]}" --help >"$work/help" 2>"$work/err" || help_status=$?
+help=$(<"$work/help")
+help=${help//$'\r'/}
+if ((help_status != 0)) || [[ $help != "$synopsis"$'\n'* || ${help#usage:} == *usage:* ]]; then
+  echo "$tool --help: status $help_status, expected 0 with the usage once, starting:"
+  echo "$synopsis"; echo "  stdout: $help"
+  failures=$((failures + 1))
+fi
 check 2 "--help stands alone, without other arguments" --help 5
 check 2 "--help stands alone, without other arguments" --help 5 6
 check 2 "--help stands alone, without other arguments" -hx
@@ -95,6 +111,10 @@ if [[ $tool == hashspread-check ]]; then
   check 2 "--word is not 32 or 64: 16" --word 16 0 10
   check 2 "--word is not 32 or 64: 640" --word=640 0 10
   check 2 "--word is not 32 or 64: x" --word x 0 10
+  # The words beside 32 and 64, and none.
+  for word in 0 31 33 63 65; do
+    check 2 "--word is not 32 or 64: $word" --word "$word" 0 10
+  done
   check 2 "--top-bits is not from 0 to 16: 17" --top-bits 17 0 10
   check 2 "--top-bits is not a whole number: -1" --top-bits=-1 0 10
   check 2 "--multiplier is not from 0 to 4294967295: 4294967296" --word 32 --multiplier 4294967296 0 10

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -46,10 +47,10 @@ struct own_walk {
     value = (value + hash.multiplier) & (hash.word == 64 ? ~std::uint64_t{0} : 0xffffffffU);
     ++draws;
   }
-  linear_hash hash;
-  std::uint64_t value;
+  linear_hash hash{};
+  std::uint64_t value = 0;
   std::uint64_t draws = 0;
-  std::vector<std::uint64_t> counts;
+  std::vector<std::uint64_t> counts{};
 };
 
 run_result run_spread_records(const std::vector<std::string>& arguments) {
@@ -102,10 +103,10 @@ TEST(spread_records, prints_the_records_that_the_tally_gives) {
 
 struct argument_case {
   const char* name{};
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments{};
   int status{};
-  std::string output;  // exactly, for status 0
-  std::string error;   // contained in standard error, for status 2
+  std::string output{};  // exactly, for status 0
+  std::string error{};   // contained in standard error, for status 2
   // For another hash, the output is its own walk's table up to `walked_last`, made when the case
   // runs, not whenever the test program starts.
   std::optional<linear_hash> walked{};
@@ -130,8 +131,7 @@ TEST_P(spread_records_arguments, are_taken_or_refused_with_status_2) {
   } else {
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find(
-                  "usage: hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]"),
+    EXPECT_NE(run.errors.find("\nusage: hashspread-records [--word W] [--multiplier A]"),
               std::string::npos);
   }
 }
@@ -321,8 +321,8 @@ const linear_hash golden_64_mod_1000{11400714819323198485U, 1, 1000, 64};
 
 struct spread_at_case {
   const char* name{};
-  std::string input;
-  std::string output;  // exactly
+  std::string input{};
+  std::string output{};  // exactly
   int status{};
   int refused_line{};  // for status 2: the line the message names
   input_source source = input_source::pipe;
@@ -418,14 +418,18 @@ INSTANTIATE_TEST_SUITE_P(
 // that read would wait for it.
 struct spread_argument_case {
   const char* name{};
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments{};
   int status{};
-  std::string starts;  // what standard output (status 0) or standard error (status 2) starts with
+  std::string starts{};  // what standard output (status 0) or standard error (status 2) starts with
 };
 
 void PrintTo(const spread_argument_case& c, std::ostream* out) { *out << c.name; }
 
 class spread_arguments : public testing::TestWithParam<spread_argument_case> {};
+
+const std::string usage_line =
+    "usage: hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "K]\n";
 
 TEST_P(spread_arguments, are_answered_or_refused_without_reading) {
   const spread_argument_case& c = GetParam();
@@ -435,8 +439,7 @@ TEST_P(spread_arguments, are_answered_or_refused_without_reading) {
   EXPECT_TRUE(exit.exited);
   EXPECT_EQ(exit.status, c.status);
   const std::string starts = with_platform_line_ends(c.starts);
-  const std::string usage = with_platform_line_ends(
-      "usage: hashspread-spread [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n");
+  const std::string usage = with_platform_line_ends("\n" + usage_line);
   if (c.status == 0) {
     EXPECT_EQ(child.output().rfind(starts, 0), 0U) << child.output();
     EXPECT_EQ(child.errors(), "");
@@ -447,8 +450,6 @@ TEST_P(spread_arguments, are_answered_or_refused_without_reading) {
   }
 }
 
-const std::string usage_line =
-    "usage: hashspread-spread [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n";
 const std::string alone = "hashspread-spread: --help stands alone, without other arguments\n";
 const std::string no_arguments = "hashspread-spread: expected no arguments, but got ";
 
@@ -525,9 +526,9 @@ const linear_hash widest_top_16 =
 
 struct counts_at_case {
   const char* name{};
-  std::vector<std::string> arguments;
-  std::string input;
-  std::string output;
+  std::vector<std::string> arguments{};
+  std::string input{};
+  std::string output{};
   int status{};
   std::string error{};  // what standard error starts with, for status 2
 };
@@ -552,7 +553,8 @@ TEST_P(counts_at_lines, are_answered_or_refused_with_status_2) {
 }
 
 const std::string counts_usage =
-    "\nusage: hashspread-counts [--multiplier A] [--addend C] [--buckets B]";
+    "\nusage: hashspread-counts [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "K]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     table, counts_at_lines,
@@ -736,6 +738,58 @@ INSTANTIATE_TEST_SUITE_P(
                        "hashspread-counts: expected no arguments, but got -1" + counts_usage}),
     [](const testing::TestParamInfo<counts_at_case>& info) { return info.param.name; });
 
+// --word takes 32 and 64 alone: the words beside each, and 0, are refused by every command that
+// has the option, with status 2, before any input is read or any draw made.
+class word_refused : public testing::TestWithParam<const char*> {};
+
+TEST_P(word_refused, by_each_command) {
+  const std::string word = GetParam();
+  for (const auto& [program, name] : {std::pair{COUNTS_AT_PROGRAM, "hashspread-counts"},
+                                      std::pair{SPREAD_AT_PROGRAM, "hashspread-spread"},
+                                      std::pair{SPREAD_RECORDS_PROGRAM, "hashspread-records"}}) {
+    const run_result run =
+        run_program("5\n", {.program = program, .arguments = {"--word", word, "--buckets", "7"}});
+    ASSERT_TRUE(run.exit.finished) << name;
+    EXPECT_TRUE(run.exit.exited) << name;
+    EXPECT_EQ(run.exit.status, 2) << name;
+    EXPECT_EQ(run.output, "") << name;
+    EXPECT_EQ(run.errors.rfind(std::string(name) + ": --word is not 32 or 64: " + word, 0), 0U)
+        << run.errors;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(table, word_refused, testing::Values("0", "31", "33", "63", "65"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string("word_") + info.param;
+                         });
+
+// --help writes the usage once, the form with every option first, then what the command does.
+TEST(help, writes_each_commands_usage_once) {
+  for (const auto& [program, synopsis] :
+       {std::pair{COUNTS_AT_PROGRAM,
+                  "usage: hashspread-counts [--word W] [--multiplier A] [--addend C] [--buckets "
+                  "B | --top-bits K]\n"
+                  "                         < NUMBERS\n"
+                  "       hashspread-counts --help | --version\n"},
+        std::pair{SPREAD_AT_PROGRAM,
+                  "usage: hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets "
+                  "B | --top-bits K]\n"
+                  "                         < NUMBERS\n"
+                  "       hashspread-spread --help | --version\n"},
+        std::pair{SPREAD_RECORDS_PROGRAM,
+                  "usage: hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets "
+                  "B | --top-bits K]\n"
+                  "                          [LAST]\n"
+                  "       hashspread-records --help | --version\n"}}) {
+    const run_result run = run_program("", {.program = program, .arguments = {"--help"}});
+    ASSERT_TRUE(run.exit.finished) << program;
+    EXPECT_EQ(run.exit.status, 0) << program;
+    EXPECT_EQ(run.output.rfind(with_platform_line_ends(synopsis), 0), 0U) << run.output;
+    EXPECT_EQ(run.output.find("usage:", 1), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors, "") << program;
+  }
+}
+
 TEST(counts_at, prints_its_usage_for_help) {
   const run_result run = run_program("", {.program = COUNTS_AT_PROGRAM, .arguments = {"--help"}});
   ASSERT_TRUE(run.exit.finished);
@@ -749,8 +803,8 @@ TEST(counts_at, prints_its_usage_for_help) {
 struct lost_output_case {
   const char* name{};
   const char* program{};
-  std::vector<std::string> arguments;
-  std::string input;
+  std::vector<std::string> arguments{};
+  std::string input{};
   // Run through `stdbuf -oL`: each line then writes itself, and the flush at the end, with
   // nothing left to write, succeeds; only the stream's error indicator tells of the loss.
   bool line_buffered = false;

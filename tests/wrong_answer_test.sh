@@ -13,10 +13,12 @@ case $kind in
   tally)
     matched=': every tally matched the draw-by-draw reference'
     differed="^checked 3001 n from 0 to 3000 on [0-9]+ threads in [0-9]+ s: 2001 differed from the draw-by-draw reference, first at n = $first_ten\$"
+    one_differed="^checked 1001 n from 0 to 1000 on [0-9]+ threads in [0-9]+ s: 1 differed from the draw-by-draw reference, first at n = 1000\$"
     ;;
   text)
     matched=': every one written as std::to_chars writes it'
     differed="^checked 3001 numbers from 0 to 3000 on [0-9]+ threads in [0-9]+ s: 2001 written otherwise than by std::to_chars, first at $first_ten\$"
+    one_differed="^checked 1001 numbers from 0 to 1000 on [0-9]+ threads in [0-9]+ s: 1 written otherwise than by std::to_chars, first at 1000\$"
     ;;
   *) echo "usage: wrong_answer_test.sh tally|text [EMULATOR ...] PROGRAM" >&2; exit 2 ;;
 esac
@@ -39,6 +41,11 @@ run() {
 run 0 999
 [[ $status == 0 && $out == "checked 1000 "*"$matched" ]] ||
   fail "0 999: status $status, expected 0 with '$matched': $out"
+
+# One n wrong, the last of the range, is as wrong as many.
+run 0 1000
+[[ $status == 1 && $out =~ $one_differed ]] ||
+  fail "0 1000: status $status, expected 1 with n = 1000 alone: $out"
 
 run 0 3000
 [[ $status == 1 && $out =~ $differed ]] ||

@@ -82,8 +82,8 @@ inline int print_version(const char* program) {
 struct command_line {
   hashspread::linear_hash hash = program_hash;
   bool chosen = false;  // any of the hash options given, --word and --top-bits among them
-  std::span<char* const> operands;
-  std::optional<int> status;
+  std::span<char* const> operands{};
+  std::optional<int> status{};
 };
 
 namespace command_line_detail {
@@ -173,11 +173,11 @@ inline command_line read_command_line(int argc, char** argv, const char* program
   // The range of a multiplier or an addend is that of the word, which may come after it: each is
   // kept with where it stood and judged once every option is read.
   struct value_given {
-    int option;
-    std::string name;
-    std::string text;
-    whole_number number;
-    int position;
+    int option = 0;
+    std::string name{};
+    std::string text{};
+    whole_number number{};
+    int position = 0;
   };
   std::vector<value_given> values;
   std::optional<std::string> refusal;  // the first refusal that does not hang on the word
@@ -293,7 +293,7 @@ inline command_line read_command_line(int argc, char** argv, const char* program
 struct range_arguments {
   std::uint64_t first = 0;
   std::uint64_t last = 0;
-  std::optional<int> status;
+  std::optional<int> status{};
 };
 
 inline range_arguments read_range_arguments(std::span<char* const> operands, const char* program,

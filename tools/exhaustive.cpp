@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "draw_by_draw.h"
-#include "hashspread/walk.hpp"
+#include "linear_draw_by_draw.h"
 #include "parallel_range.h"
 
 namespace {
@@ -18,10 +18,10 @@ constexpr std::uint64_t progress_step = 4096;
 template <typename walk_type, typename matcher>
 struct shared_work {
   // cppcheck-suppress unusedStructMember ; check_parts uses it, a template cppcheck does not read
-  const walk_type* start;  // the reference at n = first
+  const walk_type* start = nullptr;  // the reference at n = first
   // cppcheck-suppress unusedStructMember ; check_parts uses it, a template cppcheck does not read
-  range_parts parts;
-  matcher matches;  // whether the tally under test at n equals the reference walked to n
+  range_parts parts{0, 0, 1};
+  const matcher* matches = nullptr;  // whether the tally under test at n equals the reference
   std::atomic<std::uint64_t> next_part{0};
   std::atomic<std::uint64_t> checked{0};
   std::atomic<unsigned> threads_done{0};
@@ -48,7 +48,7 @@ void check_parts(work_type& work) {
     // Up to `high` included, which may be 2^64 - 1: the loop ends on it, not past it.
     for (std::uint64_t n = low;; ++n) {
       walk.walk_to(n);
-      if (!work.matches(n, walk)) {
+      if (!(*work.matches)(n, walk)) {
         ++mismatches;
         if (first_mismatches.size() < mismatches_kept) {
           first_mismatches.push_back(n);
@@ -83,7 +83,7 @@ exhaustive_result check_range(const walk_type& start, std::uint64_t first, std::
   shared_work<walk_type, matcher> work{
       .start = &start,
       .parts = range_parts(first, last, range_parts::size_for(first, last, threads)),
-      .matches = matches};
+      .matches = &matches};
   std::vector<std::thread> workers;
   workers.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) {
@@ -132,14 +132,18 @@ exhaustive_result check_every_n_of(const hashspread::linear_hash& hash, std::uin
                                    linear_tally_under_test tally_to_check,
                                    const std::function<void(std::uint64_t)>& progress,
                                    std::chrono::milliseconds progress_interval) {
-  // From draw 0 while that walk is a matter of minutes; past 2^32 draws (a 64-bit word) it would
+  hashspread::check_hash(hash);
+  // From draw 0 while that walk is a matter of seconds; past 2^32 draws (a 64-bit word) it could
   // take years, so the walk starts at `first` from the closed form's counts there: each of its
   // steps on is checked, not the counts at `first` themselves.
-  hashspread::walk start =
-      first <= hashspread::period ? hashspread::walk(hash) : hashspread::walk(hash, first);
+  constexpr std::uint64_t longest_walk_from_draw_0 = std::uint64_t{1} << 32;
+  linear_draw_by_draw start =
+      first <= longest_walk_from_draw_0
+          ? linear_draw_by_draw(hash)
+          : linear_draw_by_draw(hash, first, hashspread::closed_form_counts(hash, first));
   start.walk_to(first);
-  const auto matches = [&hash, tally_to_check](std::uint64_t n, const hashspread::walk& walk) {
-    return tally_to_check(hash, n) == walk.counts();
+  const auto matches = [&hash, tally_to_check](std::uint64_t n, const linear_draw_by_draw& walk) {
+    return tally_to_check(hash, n) == walk.counts;
   };
   return check_range(start, first, last, threads, matches, progress, progress_interval);
 }

@@ -10,9 +10,9 @@
 #include "hashspread/linear_hash.hpp"
 
 struct exhaustive_result {
-  std::uint64_t checked = 0;                    // how many n were compared
-  std::uint64_t mismatches = 0;                 // how many of them differed
-  std::vector<std::uint64_t> first_mismatches;  // the smallest few that differed, in order
+  std::uint64_t checked = 0;                      // how many n were compared
+  std::uint64_t mismatches = 0;                   // how many of them differed
+  std::vector<std::uint64_t> first_mismatches{};  // the smallest few that differed, in order
 };
 
 using tally_under_test = bucket_counts (*)(std::uint64_t draws);
@@ -31,8 +31,10 @@ exhaustive_result check_every_n(
     const std::function<void(std::uint64_t)>& progress = {},
     std::chrono::milliseconds progress_interval = std::chrono::seconds(1));
 
-// The same for any linear hash: a tally of it (its closed form, by the tool) against its walk at
-// every n from `first` to `last` inclusive, last at most 2^32.
+// The same for any linear hash: a tally of it (its closed form, by the tool) against the tool's
+// own walk of its draws (linear_draw_by_draw.h) at every n from `first` to `last` inclusive, up
+// to most_draws(hash). Past 2^32 the walk starts at `first` from the closed form's counts there.
+// std::invalid_argument for a hash the library does not answer for.
 using linear_tally_under_test = std::vector<std::uint64_t> (*)(const hashspread::linear_hash& hash,
                                                                std::uint64_t draws);
 exhaustive_result check_every_n_of(

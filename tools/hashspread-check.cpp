@@ -2,8 +2,8 @@
 // [FIRST LAST]: compares a tally with the draw-by-draw reference at every n from FIRST to LAST,
 // on every usable core: without options the program's tally (default 0 … 2^31, every distinct
 // tally there is), with any of them, or past 2^31, the closed form of that linear hash (default
-// 0 … 2^32, the period; for W = 64 LAST up to 2^64 − 1, the reference started past 2^32 from
-// the closed form's counts at FIRST).
+// 0 … 2^32 in either word, a 32-bit word's period; for W = 64 LAST up to 2^64 − 1, the
+// reference started past 2^32 from the closed form's counts at FIRST).
 // Status 0 when all matched and the result line was written, 1 when any differed or standard
 // output cannot be written, 2 for an option or argument it cannot use.
 #include <unistd.h>
@@ -24,8 +24,7 @@ namespace {
 
 constexpr const char* program = "hashspread-check";
 constexpr const char* usage =
-    "usage: hashspread-check [--multiplier A] [--addend C] [--buckets B] [FIRST LAST]\n"
-    "       hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "usage: hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
     "K]\n"
     "                        [FIRST LAST]\n"
     "       hashspread-check --help | --version\n"
@@ -50,7 +49,7 @@ int main(int argc, char** argv) {
     return *line.status;
   }
   const range_arguments range = read_range_arguments(
-      line.operands, program, usage, line.chosen ? hashspread::period : whole_domain,
+      line.operands, program, usage, line.chosen ? default_last_of_any_hash : whole_domain,
       hashspread::most_draws(line.hash));
   if (range.status) {
     return *range.status;

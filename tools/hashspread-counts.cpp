@@ -16,8 +16,7 @@ namespace {
 
 constexpr const char* program = "hashspread-counts";
 constexpr const char* usage =
-    "usage: hashspread-counts [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n"
-    "       hashspread-counts [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "usage: hashspread-counts [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
     "K]\n"
     "                         < NUMBERS\n"
     "       hashspread-counts --help | --version\n"

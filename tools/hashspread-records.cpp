@@ -1,7 +1,7 @@
 // hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K] [LAST]:
 // makes the draws 0 … LAST−1 (LAST up to 2^32, for W = 64 up to 2^64 − 1) of the program's hash,
 // or of the linear hash the options name (default LAST = 2147483648, the program's whole domain;
-// for another hash 2^32, the period) and prints a row each time the spread, the fullest bucket's
+// for another hash 2^32 in either word) and prints a row each time the spread, the fullest bucket's
 // count minus the emptiest's after the first n draws, reaches a new maximum: that n and the
 // spread, apart by a tab, under a header naming the two columns. On one core, and below 2^28 draws,
 // every draw in turn from draw 0, so that the table stands on its own; a longer walk goes on every
@@ -31,8 +31,7 @@ namespace {
 
 constexpr const char* program = "hashspread-records";
 constexpr const char* usage =
-    "usage: hashspread-records [--multiplier A] [--addend C] [--buckets B] [LAST]\n"
-    "       hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "usage: hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
     "K]\n"
     "                          [LAST]\n"
     "       hashspread-records --help | --version\n"
@@ -40,10 +39,10 @@ constexpr const char* usage =
     "--top-bits, the top K bits h >> (W - K), and prints each n at which the spread (the\n"
     "fullest bucket's count minus the emptiest's) reaches a new maximum, with that spread.\n"
     "LAST is a whole number from 1 to 4294967296, for W = 64 to 18446744073709551615\n"
-    "(default: 2147483648 for the program's hash, 4294967296 for another). W is 32 or 64\n"
-    "(default 32); A and C are from 0 to 4294967295 (for W = 64, to 18446744073709551615); B\n"
-    "from 1 to 65536, or K from 0 to 16 for 2^K buckets (default: the program's hash,\n"
-    "A = 52223, C = 94399, B = 10). Long options may be abbreviated.\n"
+    "(default: 2147483648 for the program's hash, 4294967296 for another, in either word).\n"
+    "W is 32 or 64 (default 32); A and C are from 0 to 4294967295 (for W = 64, to\n"
+    "18446744073709551615); B from 1 to 65536, or K from 0 to 16 for 2^K buckets (default:\n"
+    "the program's hash, A = 52223, C = 94399, B = 10). Long options may be abbreviated.\n"
     "Status: 0 when the table was written, 1 when standard output cannot be written,\n"
     "2 for an option or argument it cannot use.\n";
 
@@ -64,7 +63,7 @@ int main(int argc, char** argv) {
   if (line.operands.size() > 1) {
     return refuse("expected at most one argument, LAST, but got ", line.operands[1]);
   }
-  std::uint64_t last = line.chosen ? hashspread::period : whole_domain;
+  std::uint64_t last = line.chosen ? default_last_of_any_hash : whole_domain;
   if (line.operands.size() == 1) {
     const std::string_view argument = line.operands[0];
     const std::optional<whole_number> parsed = read_whole_number(argument);

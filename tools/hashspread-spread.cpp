@@ -17,8 +17,7 @@ namespace {
 
 constexpr const char* program = "hashspread-spread";
 constexpr const char* usage =
-    "usage: hashspread-spread [--multiplier A] [--addend C] [--buckets B] < NUMBERS\n"
-    "       hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
+    "usage: hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits "
     "K]\n"
     "                         < NUMBERS\n"
     "       hashspread-spread --help | --version\n"

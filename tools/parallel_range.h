@@ -25,8 +25,8 @@ inline unsigned usable_cores() {
 // A range first … last cut into parts of `size` numbers, in order, the last perhaps shorter.
 struct range_parts {
   struct bounds {
-    std::uint64_t low;
-    std::uint64_t high;
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
   };
 
   range_parts(std::uint64_t first_number, std::uint64_t last_number, std::uint64_t numbers_a_part)
@@ -53,8 +53,8 @@ struct range_parts {
     return std::min(span / parts + 1, largest);
   }
 
-  std::uint64_t first;
-  std::uint64_t last;
-  std::uint64_t size;
-  std::uint64_t count;
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  std::uint64_t size = 1;
+  std::uint64_t count = 1;
 };
