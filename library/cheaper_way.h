@@ -256,25 +256,33 @@ struct way_costs {
 // on a 15-core AMD EPYC, shared, g++ 12 Release build, 2027-01-04; over the points where neither
 // way costs six times the other, 96 in 100 of the predictions fell within 0.7 to 1.36 of the
 // medians, most within 0.8 to 1.2.
-constexpr way_costs costs_of(const linear_hash& hash) {
+inline constexpr way_costs remainder_costs_32{
+    {26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
+    {{2.29, 1.94, 3.34, 8.21}, {1.41, 0.976, 0.110, 0.305}},
+    {{28.4, 4.96, 4.96, 14.3}, {-1.20, 0.336, 0.220, 0.564}},
+    {24740, -2.238, 0.1611, 0.1373, 0.06829}};
+inline constexpr way_costs remainder_costs_64{
+    {29.3, 0.077, 0.770, 0, 0, 0, 0, 0.025, 0.028},
+    {{1.12, 14.8, 1.84, 6.99}, {2.61, 0.909, 0.137, 0.215}},
+    {{12.7, 18.3, 4.04, 11.3}, {0.875, 0.254, 0.236, 0.450}},
+    {12360, -0.175, 0.1848, 0.09743, 0.05279}};
+inline constexpr way_costs top_bits_costs_32{
+    {28.6, 0.044, 0.285, 0.26, 0.90, 0.44, 2.5, 0.19, 0.05},
+    {{4.20, 5.21, 2.70, 5.80}, {1.60, 1.96, -0.103, 0.253}},
+    {{195, -39.4, 3.08, -3.65}, {-1.28, 1.50, -0.0118, 0.466}},
+    {3597, 0.7829, 0.2315, 0.006106, 0.03587}};
+inline constexpr way_costs top_bits_costs_64{
+    {25.0, 0.074, 0.280, 0.255, 0.885, 0.44, 2.5, 0.13, 0.10},
+    {{4.90, 12.6, 1.80, 5.28}, {2.23, 1.85, -0.0811, 0.202}},
+    {{294, -19.2, 2.07, -14.0}, {-1.06, 1.43, -0.0369, 0.480}},
+    {-8758, 1.191, 0.196, 0.08521, -0.002093}};
+
+// A reference to the table, not a copy of it: the rule runs at every call.
+constexpr const way_costs& costs_of(const linear_hash& hash) {
   if (hash.map == bucket_map::remainder) {
-    return hash.word == 32 ? way_costs{{26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
-                                       {{2.29, 1.94, 3.34, 8.21}, {1.41, 0.976, 0.110, 0.305}},
-                                       {{28.4, 4.96, 4.96, 14.3}, {-1.20, 0.336, 0.220, 0.564}},
-                                       {24740, -2.238, 0.1611, 0.1373, 0.06829}}
-                           : way_costs{{29.3, 0.077, 0.770, 0, 0, 0, 0, 0.025, 0.028},
-                                       {{1.12, 14.8, 1.84, 6.99}, {2.61, 0.909, 0.137, 0.215}},
-                                       {{12.7, 18.3, 4.04, 11.3}, {0.875, 0.254, 0.236, 0.450}},
-                                       {12360, -0.175, 0.1848, 0.09743, 0.05279}};
+    return hash.word == 32 ? remainder_costs_32 : remainder_costs_64;
   }
-  return hash.word == 32 ? way_costs{{28.6, 0.044, 0.285, 0.26, 0.90, 0.44, 2.5, 0.19, 0.05},
-                                     {{4.20, 5.21, 2.70, 5.80}, {1.60, 1.96, -0.103, 0.253}},
-                                     {{195, -39.4, 3.08, -3.65}, {-1.28, 1.50, -0.0118, 0.466}},
-                                     {3597, 0.7829, 0.2315, 0.006106, 0.03587}}
-                         : way_costs{{25.0, 0.074, 0.280, 0.255, 0.885, 0.44, 2.5, 0.13, 0.10},
-                                     {{4.90, 12.6, 1.80, 5.28}, {2.23, 1.85, -0.0811, 0.202}},
-                                     {{294, -19.2, 2.07, -14.0}, {-1.06, 1.43, -0.0369, 0.480}},
-                                     {-8758, 1.191, 0.196, 0.08521, -0.002093}};
+  return hash.word == 32 ? top_bits_costs_32 : top_bits_costs_64;
 }
 
 // How far the value moves in `apart` draws, either way round the word, for the top bits.
@@ -344,8 +352,9 @@ inline double closed_form_cost(const linear_hash& hash, const join_costs& costs,
 }
 
 // The rounds of Euclid's algorithm on the line's p and q up to the first convergent whose
-// denominator passes n (the path's depth for n draws), and the joins their quotients' powers take:
-// one division a round, where the path takes four.
+// denominator passes n (the path's depth for n draws), and the joins their quotients' powers take.
+// The rule runs at every call, where a tally may take 30 ns: most quotients come by subtraction,
+// the rest by one 64-bit division, and none is divided out where it would pass n anyway.
 struct quotient_chain {
   std::uint64_t rounds = 0;
   std::uint64_t joins = 0;
@@ -357,69 +366,80 @@ constexpr std::uint64_t joins_of_power(std::uint64_t times) {
                           static_cast<std::uint64_t>(std::popcount(times));
 }
 
-// The next convergent's denominator, in 128 bits: the product may pass 2^64.
-inline uint128 next_denominator(std::uint64_t quotient, std::uint64_t denominator,
-                                std::uint64_t before) {
-  return uint128{quotient} * uint128{denominator} + uint128{before};
+// True where quotient · denominator + before passes n, in 128 bits: the product may pass 2^64.
+inline bool passes(std::uint64_t quotient, std::uint64_t denominator, std::uint64_t before,
+                   std::uint64_t n) {
+  return uint128{quotient} * uint128{denominator} + uint128{before} > uint128{n};
 }
 
-// The chain from p < q on, below 2^w (q = 2^w only in the first division, taken apart): in
+// The chain from p < q on, q given as q − p (q may be 2^64), until a denominator passes n: in
 // 32-bit numbers for a 32-bit word, whose divisions are the cheaper.
 template <typename word_type>
-void continue_chain(word_type p, word_type q, std::uint64_t quotient, std::uint64_t n,
-                    quotient_chain& chain) {
+void continue_chain(word_type p, word_type q_less_p, std::uint64_t n, quotient_chain& chain) {
   // The convergents' denominators: the last two, each at most n.
   std::uint64_t denominator = 1;
   std::uint64_t before = 0;
   for (;;) {
-    const uint128 next = next_denominator(quotient, denominator, before);
-    if (next > uint128{n}) {
-      return;
-    }
-    chain.joins += joins_of_power(quotient);
-    ++chain.rounds;
-    before = denominator;
-    denominator = static_cast<std::uint64_t>(next);
-    if (p == 0) {
-      return;
-    }
     // Most quotients are 1 or 2 (Gauss–Kuzmin): subtractions, cheaper than a division.
-    word_type rest = q - p;
-    quotient = 1;
+    word_type rest = q_less_p;
+    std::uint64_t quotient = 1;
     if (rest >= p) {
       rest -= p;
       quotient = 2;
       if (rest >= p) {
-        quotient = q / p;
-        rest = q % p;
+        if (passes(3, denominator, before, n)) {
+          return;
+        }
+        quotient = 2 + rest / p;
+        rest %= p;
       }
     }
-    q = p;
+    if (passes(quotient, denominator, before, n)) {
+      return;
+    }
+    chain.joins += joins_of_power(quotient);
+    ++chain.rounds;
+    const std::uint64_t next = quotient * denominator + before;
+    before = denominator;
+    denominator = next;
+    if (rest == 0) {
+      return;
+    }
+    q_less_p = p - rest;
     p = rest;
   }
 }
 
 template <typename wide>
 quotient_chain quotient_chain_of(const linear_hash& hash, std::uint64_t n) {
-  const euclid_line<wide> line = line_of<wide>(hash);
-  wide p = line.p;
-  const wide q = line.q;
-  quotient_chain chain;
-  if (p >= q) {
-    chain.joins += joins_of_power(static_cast<std::uint64_t>(p / q));
-    ++chain.rounds;
-    p = p % q;
-  }
-  if (p == wide{0}) {
-    return chain;
-  }
-  // q / p below 2^64 but where p = 1 and q = 2^64, which passes every n anyway.
-  const wide first = q / p;
-  const auto quotient =
-      first > wide{~std::uint64_t{0}} ? ~std::uint64_t{0} : static_cast<std::uint64_t>(first);
   using word_type =
       std::conditional_t<std::is_same_v<wide, std::uint64_t>, std::uint32_t, std::uint64_t>;
-  continue_chain(static_cast<word_type>(q % p), static_cast<word_type>(p), quotient, n, chain);
+  quotient_chain chain;
+  auto p = static_cast<std::uint64_t>(hash.multiplier);
+  // q − p, from 2^w − A (taken modulo 2^64 for w = 64, where it is exact for A >= 1).
+  std::uint64_t q_less_p = 0 - p;
+  std::uint64_t q = 0;  // where q < 2^64: the top bits' step
+  if (hash.map == bucket_map::top_bits) {
+    const unsigned shift = step_bits(hash);
+    q = std::uint64_t{1} << (shift & 63);
+    if ((p >> shift) != 0) {  // the first quotient, by a shift
+      chain.joins += joins_of_power(p >> shift);
+      ++chain.rounds;
+      p &= q - 1;
+    }
+    q_less_p = q - p;
+  } else if (hash.word == 32) {
+    q_less_p = period - p;
+  }
+  if (p == 0) {
+    return chain;
+  }
+  // A first quotient past n, known by a product: the program's multiplier over 2^w, say.
+  const uint128 whole = q != 0 ? uint128{q} : uint128{q_less_p} + uint128{p};
+  if (uint128{p} * (uint128{n} + uint128{1}) <= whole) {
+    return chain;
+  }
+  continue_chain(static_cast<word_type>(p), static_cast<word_type>(q_less_p), n, chain);
   return chain;
 }
 
@@ -448,7 +468,7 @@ inline bool walks(const linear_hash& hash, std::uint64_t n) {
   if (hash.buckets == 1) {
     return true;  // the walk adds n to the one count
   }
-  const way_costs costs = costs_of(hash);
+  const way_costs& costs = costs_of(hash);
   const double walk = walk_cost(hash, costs.walk, n);
   if (hash.buckets <= 16) {
     return walk <= chain_cost(hash, costs.few, n);
