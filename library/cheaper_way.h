@@ -258,22 +258,22 @@ struct way_costs {
 // medians, most within 0.8 to 1.2.
 inline constexpr way_costs remainder_costs_32{
     {26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
-    {{2.29, 1.94, 3.34, 8.21}, {1.41, 0.976, 0.110, 0.305}},
+    {{12.6, 5.35, 2.43, 6.44}, {2.14, 1.21, 0.0476, 0.156}},
     {{28.4, 4.96, 4.96, 14.3}, {-1.20, 0.336, 0.220, 0.564}},
     {24740, -2.238, 0.1611, 0.1373, 0.06829}};
 inline constexpr way_costs remainder_costs_64{
     {29.3, 0.077, 0.770, 0, 0, 0, 0, 0.025, 0.028},
-    {{1.12, 14.8, 1.84, 6.99}, {2.61, 0.909, 0.137, 0.215}},
+    {{17.7, 23.6, -0.185, 4.19}, {1.13, 0.79, 0.0924, 0.414}},
     {{12.7, 18.3, 4.04, 11.3}, {0.875, 0.254, 0.236, 0.450}},
     {12360, -0.175, 0.1848, 0.09743, 0.05279}};
 inline constexpr way_costs top_bits_costs_32{
     {28.6, 0.044, 0.285, 0.26, 0.90, 0.44, 2.5, 0.19, 0.05},
-    {{4.20, 5.21, 2.70, 5.80}, {1.60, 1.96, -0.103, 0.253}},
+    {{30.2, 7.68, 1.87, 2.29}, {-4.23, 1.94, -0.0374, 0.862}},
     {{195, -39.4, 3.08, -3.65}, {-1.28, 1.50, -0.0118, 0.466}},
     {3597, 0.7829, 0.2315, 0.006106, 0.03587}};
 inline constexpr way_costs top_bits_costs_64{
     {25.0, 0.074, 0.280, 0.255, 0.885, 0.44, 2.5, 0.13, 0.10},
-    {{4.90, 12.6, 1.80, 5.28}, {2.23, 1.85, -0.0811, 0.202}},
+    {{17.6, 14.1, 1.47, 3.6}, {-2.34, 1.61, -0.0105, 0.622}},
     {{294, -19.2, 2.07, -14.0}, {-1.06, 1.43, -0.0369, 0.480}},
     {-8758, 1.191, 0.196, 0.08521, -0.002093}};
 
@@ -451,7 +451,8 @@ inline double chain_cost(const linear_hash& hash, const chain_costs& costs, std:
            of.join * static_cast<double>(chain.joins) +
            of.bit_of_n * static_cast<double>(std::bit_width(n));
   };
-  return sum(costs.once) + sum(costs.per_bucket) * static_cast<double>(hash.buckets);
+  // A fit, not a law: its cost a bucket is kept from going below 0 at the least n.
+  return sum(costs.once) + std::max(0.0, sum(costs.per_bucket)) * static_cast<double>(hash.buckets);
 }
 
 // More joins and copies than a path of the word takes (at most about 1.44·w + 2 rounds, whose
