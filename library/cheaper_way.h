@@ -5,12 +5,14 @@
 // counts() walks where the walk's predicted cost is at most the closed form's: the walk's from n
 // and the pattern of its buckets, the closed form's from Euclid's chain of A over the modulus up
 // to n (a dry run of the path past 1024 buckets, the chain's quotients alone up to 1024). The
-// constants are fitted to `bench/crossover fit`; `bench/crossover` times the walk, the closed
-// form and counts() around the rule's crossing of every hash it tries and gives its verdict from
-// medians of interleaved timings. On a 15-core AMD EPYC, shared (load average 50 to 100), g++ 12
-// Release, 2027-01-04: 1220 of 1308 rows within 1.25 times the cheaper way, median 1.05, worst
-// 1.67, the rows past 1.25 mostly at 16 buckets or fewer and n below 1300, where a tally takes
-// 40 to 600 ns (bench/README.md). tests/cheaper_way_test.cpp holds the verdicts at measured
+// constants are fitted to `bench/crossover fit` (the chain's up to 16 buckets to the rows of
+// `bench/crossover`); `bench/crossover` times the walk, the closed form and counts() around the
+// rule's crossing of every hash it tries and gives its verdict from medians of interleaved timings.
+// On a 15-core AMD EPYC, shared (load average 30 to 50), g++ 12 Release, 2027-01-04: 1263 of 1308
+// rows within 1.25 times the cheaper way, median 1.04, worst 1.67; 34 of the 45 rows past 1.25 have
+// 16 buckets or fewer and n from 16 to 713, where the cheaper way takes 30 to 260 ns, counts() adds
+// its rule (a median of 7 ns at tallies under 1 µs) and the model of a few terms is right within
+// about a fifth (bench/README.md). tests/cheaper_way_test.cpp holds the verdicts at measured
 // points on both sides of the crossings.
 #pragma once
 
@@ -255,12 +257,15 @@ struct way_costs {
 // Nanoseconds, fitted by least squares of the relative error to `crossover fit` (bench/README.md)
 // on a 15-core AMD EPYC, shared, g++ 12 Release build, 2027-01-04; over the points where neither
 // way costs six times the other, 96 in 100 of the predictions fell within 0.7 to 1.36 of the
-// medians, most within 0.8 to 1.2.
+// medians, most within 0.8 to 1.2. The chain's terms up to 16 buckets (the second line of each)
+// are fitted instead to the rows of two `crossover 5` runs at 16 buckets or fewer, and divided by
+// the median of those rows' walk times over the walk's prediction, so that the two stay in ratio:
+// 90 in 100 of those rows' closed-form times within 0.87 to 1.21 of the fit.
 inline constexpr way_costs remainder_costs_32{
     {26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
     {{12.6, 5.35, 2.43, 6.44}, {2.14, 1.21, 0.0476, 0.156}},
     {{28.4, 4.96, 4.96, 14.3}, {-1.20, 0.336, 0.220, 0.564}},
-    {24740, -2.238, 0.1611, 0.1373, 0.06829}};
+    {2.771e+04, -2.507, 0.1804, 0.1538, 0.07648}};
 inline constexpr way_costs remainder_costs_64{
     {29.3, 0.077, 0.770, 0, 0, 0, 0, 0.025, 0.028},
     {{17.7, 23.6, -0.185, 4.19}, {1.13, 0.79, 0.0924, 0.414}},
@@ -270,12 +275,12 @@ inline constexpr way_costs top_bits_costs_32{
     {28.6, 0.044, 0.285, 0.26, 0.90, 0.44, 2.5, 0.19, 0.05},
     {{30.2, 7.68, 1.87, 2.29}, {-4.23, 1.94, -0.0374, 0.862}},
     {{195, -39.4, 3.08, -3.65}, {-1.28, 1.50, -0.0118, 0.466}},
-    {3597, 0.7829, 0.2315, 0.006106, 0.03587}};
+    {4029, 0.8768, 0.2593, 0.006839, 0.04017}};
 inline constexpr way_costs top_bits_costs_64{
     {25.0, 0.074, 0.280, 0.255, 0.885, 0.44, 2.5, 0.13, 0.10},
     {{17.6, 14.1, 1.47, 3.6}, {-2.34, 1.61, -0.0105, 0.622}},
     {{294, -19.2, 2.07, -14.0}, {-1.06, 1.43, -0.0369, 0.480}},
-    {-8758, 1.191, 0.196, 0.08521, -0.002093}};
+    {-9634, 1.31, 0.2156, 0.09373, -0.002302}};
 
 // A reference to the table, not a copy of it: the rule runs at every call.
 constexpr const way_costs& costs_of(const linear_hash& hash) {
