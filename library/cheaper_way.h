@@ -5,15 +5,16 @@
 // counts() walks where the walk's predicted cost is at most the closed form's: the walk's from n
 // and the pattern of its buckets, the closed form's from Euclid's chain of A over the modulus up
 // to n (a dry run of the path past 1024 buckets, the chain's quotients alone up to 1024). The
-// constants are fitted to `bench/crossover fit` (the chain's up to 16 buckets to the rows of
-// `bench/crossover`); `bench/crossover` times the walk, the closed form and counts() around the
-// rule's crossing of every hash it tries and gives its verdict from medians of interleaved timings.
-// On a 15-core AMD EPYC, shared (load average 30 to 50), g++ 12 Release, 2027-01-04: 1263 of 1308
-// rows within 1.25 times the cheaper way, median 1.04, worst 1.67; 34 of the 45 rows past 1.25 have
-// 16 buckets or fewer and n from 16 to 713, where the cheaper way takes 30 to 260 ns, counts() adds
-// its rule (a median of 7 ns at tallies under 1 µs) and the model of a few terms is right within
-// about a fifth (bench/README.md). tests/cheaper_way_test.cpp holds the verdicts at measured
-// points on both sides of the crossings.
+// constants are fitted to `bench/crossover fit`, and the chain's to the rows of `bench/crossover`
+// itself; `bench/crossover` times the walk, the closed form and counts() around the rule's
+// crossing of every hash it tries and gives its verdict from medians of interleaved timings. On
+// a 15-core AMD EPYC, shared (load average 5 to 30), g++ 12 Release, 2027-01-04, two runs on one
+// core: 1283 and 1278 of 1308 rows within 1.25 times the cheaper way, median 1.05, worst 1.53 and
+// 1.56. 22 and 27 of the rows past 1.25 have 16 buckets or fewer and n from 12 to 703, where the
+// cheaper way takes 35 to 310 ns, counts() adds its rule (a median of 8 ns at tallies under 1 µs)
+// and the model of a few terms is right within about a fifth; three are random multipliers or
+// 2^32 − 1 with 1000 buckets or more (bench/README.md). tests/cheaper_way_test.cpp holds the
+// verdicts at measured points on both sides of the crossings.
 #pragma once
 
 #include <algorithm>
@@ -257,10 +258,14 @@ struct way_costs {
 // Nanoseconds, fitted by least squares of the relative error to `crossover fit` (bench/README.md)
 // on a 15-core AMD EPYC, shared, g++ 12 Release build, 2027-01-04; over the points where neither
 // way costs six times the other, 96 in 100 of the predictions fell within 0.7 to 1.36 of the
-// medians, most within 0.8 to 1.2. The chain's terms up to 16 buckets (the second line of each)
-// are fitted instead to the rows of two `crossover 5` runs at 16 buckets or fewer, and divided by
-// the median of those rows' walk times over the walk's prediction, so that the two stay in ratio:
-// 90 in 100 of those rows' closed-form times within 0.87 to 1.21 of the fit.
+// medians, most within 0.8 to 1.2. Then refitted to the rows of `crossover 5` runs of the same
+// day (the rows' times do not depend on the rule): the chain's terms from 17 to 1024 buckets (the
+// third line of each), and up to 16 (the second) for the top bits, to each row's closed-form time
+// times the walk's prediction over the walk's time, so that the rule's ratio follows the measured
+// one whatever the walk's model misses; up to 16 buckets for h mod B to the closed form's times,
+// divided by the median of the walk's times over its prediction. The joins' costs past 1024
+// buckets are multiplied by 1.10 to 1.12 (not for the 64-bit h mod B) for the same reason, and
+// the top bits' cache terms stand at the middle of what random multipliers' walks cost.
 inline constexpr way_costs remainder_costs_32{
     {26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
     {{12.6, 5.35, 2.43, 6.44}, {2.14, 1.21, 0.0476, 0.156}},
