@@ -430,8 +430,8 @@ quotient_chain quotient_chain_of(const linear_hash& hash, std::uint64_t n) {
   std::uint64_t q_less_p = 0 - p;
   std::uint64_t q = 0;  // where q < 2^64: the top bits' step
   if (hash.map == bucket_map::top_bits) {
-    const unsigned shift = step_bits(hash);
-    q = std::uint64_t{1} << (shift & 63);
+    const unsigned shift = step_bits(hash) & 63;
+    q = std::uint64_t{1} << shift;
     if ((p >> shift) != 0) {  // the first quotient, by a shift
       chain.joins += joins_of_power(p >> shift);
       ++chain.rounds;
