@@ -441,7 +441,10 @@ quotient_chain quotient_chain_of(const linear_hash& hash, std::uint64_t n) {
   } else if (hash.word == 32) {
     q_less_p = period - p;
   }
-  if (p == 0) {
+  // The rule runs before the tally refuses a hash: one whose numbers do not fit the word (a 32-bit
+  // multiplier past 2^32, say) gets a chain, any, and no division by 0.
+  constexpr std::uint64_t word_most = ~word_type{0};
+  if (p == 0 || p > word_most || q_less_p > word_most) {
     return chain;
   }
   // A first quotient past n, known by a product: the program's multiplier over 2^w, say.

@@ -322,8 +322,6 @@ std::vector<std::uint64_t> walked_counts(const linear_hash& hash, std::uint64_t 
 }
 
 std::vector<std::uint64_t> counts(const linear_hash& hash, std::uint64_t n) {
-  // The rule's chain divides by the multiplier's rest: it is asked only of hashes that are valid.
-  check_draws(hash, n);
   return detail::walks(hash, n) ? walked_counts(hash, n) : closed_form_counts(hash, n);
 }
 
