@@ -8,13 +8,13 @@
 // constants are fitted to `bench/crossover fit`, and the chain's to the rows of `bench/crossover`
 // itself; `bench/crossover` times the walk, the closed form and counts() around the rule's
 // crossing of every hash it tries and gives its verdict from medians of interleaved timings. On
-// a 15-core AMD EPYC, shared (load average 5 to 30), g++ 12 Release, 2027-01-04, two runs on one
-// core: 1283 and 1278 of 1308 rows within 1.25 times the cheaper way, median 1.05, worst 1.53 and
-// 1.56. 22 and 27 of the rows past 1.25 have 16 buckets or fewer and n from 12 to 703, where the
-// cheaper way takes 35 to 310 ns, counts() adds its rule (a median of 8 ns at tallies under 1 µs)
-// and the model of a few terms is right within about a fifth; three are random multipliers or
-// 2^32 − 1 with 1000 buckets or more (bench/README.md). tests/cheaper_way_test.cpp holds the
-// verdicts at measured points on both sides of the crossings.
+// a 15-core AMD EPYC, shared (load average 9 to 16), g++ 12 Release, 2027-01-04, four runs on one
+// core: 1270 to 1272 of 1308 rows within 1.25 times the cheaper way, median 1.04 or 1.05, worst
+// 1.52 to 1.58. In the first two, 33 and 32 of the 37 and 36 rows past 1.25 have 16 buckets or
+// fewer and n from 41 to 703, where the cheaper way takes 51 to 232 ns, counts() adds its rule (a
+// median of 8 ns at tallies under 1 µs) and the model of a few terms is right within about a
+// fifth; the others have 17 to 8192 buckets, 1.25 to 1.29 (bench/README.md).
+// tests/cheaper_way_test.cpp holds the verdicts at measured points on both sides of the crossings.
 #pragma once
 
 #include <algorithm>
