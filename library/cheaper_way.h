@@ -5,13 +5,16 @@
 // counts() walks where the walk's predicted cost is at most the closed form's: the walk's from n
 // and the pattern of its buckets, the closed form's from Euclid's chain of A over the modulus up
 // to n (a dry run of the path past 1024 buckets, the chain's quotients alone up to 1024). The
-// constants are fitted to `bench/crossover fit`; `bench/crossover` times the walk, the closed
-// form and counts() around the rule's crossing of every hash it tries and gives its verdict from
-// medians of interleaved timings. On a 15-core AMD EPYC, shared (load average 50 to 100), g++ 12
-// Release, 2027-01-04: 1220 of 1308 rows within 1.25 times the cheaper way, median 1.05, worst
-// 1.67, the rows past 1.25 mostly at 16 buckets or fewer and n below 1300, where a tally takes
-// 40 to 600 ns (bench/README.md). tests/cheaper_way_test.cpp holds the verdicts at measured
-// points on both sides of the crossings.
+// constants are fitted to `bench/crossover fit`, and the chain's to the rows of `bench/crossover`
+// itself; `bench/crossover` times the walk, the closed form and counts() around the rule's
+// crossing of every hash it tries and gives its verdict from medians of interleaved timings. On
+// a 15-core AMD EPYC, shared (load average 9 to 16), g++ 12 Release, 2027-01-04, four runs on one
+// core: 1270 to 1272 of 1308 rows within 1.25 times the cheaper way, median 1.04 or 1.05, worst
+// 1.52 to 1.58. In the first two, 33 and 32 of the 37 and 36 rows past 1.25 have 16 buckets or
+// fewer and n from 41 to 703, where the cheaper way takes 51 to 232 ns, counts() adds its rule (a
+// median of 8 ns at tallies under 1 µs) and the model of a few terms is right within about a
+// fifth; the others have 17 to 8192 buckets, 1.25 to 1.29 (bench/README.md).
+// tests/cheaper_way_test.cpp holds the verdicts at measured points on both sides of the crossings.
 #pragma once
 
 #include <algorithm>
@@ -255,26 +258,41 @@ struct way_costs {
 // Nanoseconds, fitted by least squares of the relative error to `crossover fit` (bench/README.md)
 // on a 15-core AMD EPYC, shared, g++ 12 Release build, 2027-01-04; over the points where neither
 // way costs six times the other, 96 in 100 of the predictions fell within 0.7 to 1.36 of the
-// medians, most within 0.8 to 1.2.
-constexpr way_costs costs_of(const linear_hash& hash) {
+// medians, most within 0.8 to 1.2. Then refitted to the rows of `crossover 5` runs of the same
+// day (the rows' times do not depend on the rule): the chain's terms from 17 to 1024 buckets (the
+// third line of each), and up to 16 (the second) for the top bits, to each row's closed-form time
+// times the walk's prediction over the walk's time, so that the rule's ratio follows the measured
+// one whatever the walk's model misses; up to 16 buckets for h mod B to the closed form's times,
+// divided by the median of the walk's times over its prediction. The joins' costs past 1024
+// buckets are multiplied by 1.10 to 1.12 (not for the 64-bit h mod B) for the same reason, and
+// the top bits' cache terms stand at the middle of what random multipliers' walks cost.
+inline constexpr way_costs remainder_costs_32{
+    {26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
+    {{12.6, 5.35, 2.43, 6.44}, {2.14, 1.21, 0.0476, 0.156}},
+    {{124, 8.14, 3.78, 0}, {-0.0907, 0.369, 0.277, 0.433}},
+    {2.771e+04, -2.507, 0.1804, 0.1538, 0.07648}};
+inline constexpr way_costs remainder_costs_64{
+    {29.3, 0.077, 0.770, 0, 0, 0, 0, 0.025, 0.028},
+    {{17.7, 23.6, -0.185, 4.19}, {1.13, 0.79, 0.0924, 0.414}},
+    {{148, 20.3, 2.39, 0}, {-2.14, 0.217, 0.286, 0.645}},
+    {12360, -0.175, 0.1848, 0.09743, 0.05279}};
+inline constexpr way_costs top_bits_costs_32{
+    {28.6, 0.044, 0.285, 0.26, 0.90, 0.44, 2.5, 0.135, 0.08},
+    {{54.7, 9.73, 1.9, -1.4}, {-0.799, 1.51, 0.0318, 0.485}},
+    {{-59.5, -52.1, 6.68, 0}, {2.91, 2.06, -0.0645, 0.168}},
+    {4029, 0.8768, 0.2593, 0.006839, 0.04017}};
+inline constexpr way_costs top_bits_costs_64{
+    {25.0, 0.074, 0.280, 0.255, 0.885, 0.44, 2.5, 0.105, 0.125},
+    {{46.5, 18.6, 0.802, -0.371}, {-2.71, 0.965, 0.126, 0.669}},
+    {{56.6, -16.9, -0.625, 0}, {1.88, 1.79, -0.0628, 0.246}},
+    {-9634, 1.31, 0.2156, 0.09373, -0.002302}};
+
+// A reference to the table, not a copy of it: the rule runs at every call.
+constexpr const way_costs& costs_of(const linear_hash& hash) {
   if (hash.map == bucket_map::remainder) {
-    return hash.word == 32 ? way_costs{{26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
-                                       {{2.29, 1.94, 3.34, 8.21}, {1.41, 0.976, 0.110, 0.305}},
-                                       {{28.4, 4.96, 4.96, 14.3}, {-1.20, 0.336, 0.220, 0.564}},
-                                       {24740, -2.238, 0.1611, 0.1373, 0.06829}}
-                           : way_costs{{29.3, 0.077, 0.770, 0, 0, 0, 0, 0.025, 0.028},
-                                       {{1.12, 14.8, 1.84, 6.99}, {2.61, 0.909, 0.137, 0.215}},
-                                       {{12.7, 18.3, 4.04, 11.3}, {0.875, 0.254, 0.236, 0.450}},
-                                       {12360, -0.175, 0.1848, 0.09743, 0.05279}};
+    return hash.word == 32 ? remainder_costs_32 : remainder_costs_64;
   }
-  return hash.word == 32 ? way_costs{{28.6, 0.044, 0.285, 0.26, 0.90, 0.44, 2.5, 0.19, 0.05},
-                                     {{4.20, 5.21, 2.70, 5.80}, {1.60, 1.96, -0.103, 0.253}},
-                                     {{195, -39.4, 3.08, -3.65}, {-1.28, 1.50, -0.0118, 0.466}},
-                                     {3597, 0.7829, 0.2315, 0.006106, 0.03587}}
-                         : way_costs{{25.0, 0.074, 0.280, 0.255, 0.885, 0.44, 2.5, 0.13, 0.10},
-                                     {{4.90, 12.6, 1.80, 5.28}, {2.23, 1.85, -0.0811, 0.202}},
-                                     {{294, -19.2, 2.07, -14.0}, {-1.06, 1.43, -0.0369, 0.480}},
-                                     {-8758, 1.191, 0.196, 0.08521, -0.002093}};
+  return hash.word == 32 ? top_bits_costs_32 : top_bits_costs_64;
 }
 
 // How far the value moves in `apart` draws, either way round the word, for the top bits.
@@ -344,8 +362,9 @@ inline double closed_form_cost(const linear_hash& hash, const join_costs& costs,
 }
 
 // The rounds of Euclid's algorithm on the line's p and q up to the first convergent whose
-// denominator passes n (the path's depth for n draws), and the joins their quotients' powers take:
-// one division a round, where the path takes four.
+// denominator passes n (the path's depth for n draws), and the joins their quotients' powers take.
+// The rule runs at every call, where a tally may take 30 ns: most quotients come by subtraction,
+// the rest by one 64-bit division, and none is divided out where it would pass n anyway.
 struct quotient_chain {
   std::uint64_t rounds = 0;
   std::uint64_t joins = 0;
@@ -357,69 +376,83 @@ constexpr std::uint64_t joins_of_power(std::uint64_t times) {
                           static_cast<std::uint64_t>(std::popcount(times));
 }
 
-// The next convergent's denominator, in 128 bits: the product may pass 2^64.
-inline uint128 next_denominator(std::uint64_t quotient, std::uint64_t denominator,
-                                std::uint64_t before) {
-  return uint128{quotient} * uint128{denominator} + uint128{before};
+// True where quotient · denominator + before passes n, in 128 bits: the product may pass 2^64.
+inline bool passes(std::uint64_t quotient, std::uint64_t denominator, std::uint64_t before,
+                   std::uint64_t n) {
+  return uint128{quotient} * uint128{denominator} + uint128{before} > uint128{n};
 }
 
-// The chain from p < q on, below 2^w (q = 2^w only in the first division, taken apart): in
+// The chain from p < q on, q given as q − p (q may be 2^64), until a denominator passes n: in
 // 32-bit numbers for a 32-bit word, whose divisions are the cheaper.
 template <typename word_type>
-void continue_chain(word_type p, word_type q, std::uint64_t quotient, std::uint64_t n,
-                    quotient_chain& chain) {
+void continue_chain(word_type p, word_type q_less_p, std::uint64_t n, quotient_chain& chain) {
   // The convergents' denominators: the last two, each at most n.
   std::uint64_t denominator = 1;
   std::uint64_t before = 0;
   for (;;) {
-    const uint128 next = next_denominator(quotient, denominator, before);
-    if (next > uint128{n}) {
-      return;
-    }
-    chain.joins += joins_of_power(quotient);
-    ++chain.rounds;
-    before = denominator;
-    denominator = static_cast<std::uint64_t>(next);
-    if (p == 0) {
-      return;
-    }
     // Most quotients are 1 or 2 (Gauss–Kuzmin): subtractions, cheaper than a division.
-    word_type rest = q - p;
-    quotient = 1;
+    word_type rest = q_less_p;
+    std::uint64_t quotient = 1;
     if (rest >= p) {
       rest -= p;
       quotient = 2;
       if (rest >= p) {
-        quotient = q / p;
-        rest = q % p;
+        if (passes(3, denominator, before, n)) {
+          return;
+        }
+        quotient = 2 + rest / p;
+        rest %= p;
       }
     }
-    q = p;
+    if (passes(quotient, denominator, before, n)) {
+      return;
+    }
+    chain.joins += joins_of_power(quotient);
+    ++chain.rounds;
+    const std::uint64_t next = quotient * denominator + before;
+    before = denominator;
+    denominator = next;
+    if (rest == 0) {
+      return;
+    }
+    q_less_p = p - rest;
     p = rest;
   }
 }
 
 template <typename wide>
 quotient_chain quotient_chain_of(const linear_hash& hash, std::uint64_t n) {
-  const euclid_line<wide> line = line_of<wide>(hash);
-  wide p = line.p;
-  const wide q = line.q;
-  quotient_chain chain;
-  if (p >= q) {
-    chain.joins += joins_of_power(static_cast<std::uint64_t>(p / q));
-    ++chain.rounds;
-    p = p % q;
-  }
-  if (p == wide{0}) {
-    return chain;
-  }
-  // q / p below 2^64 but where p = 1 and q = 2^64, which passes every n anyway.
-  const wide first = q / p;
-  const auto quotient =
-      first > wide{~std::uint64_t{0}} ? ~std::uint64_t{0} : static_cast<std::uint64_t>(first);
   using word_type =
       std::conditional_t<std::is_same_v<wide, std::uint64_t>, std::uint32_t, std::uint64_t>;
-  continue_chain(static_cast<word_type>(q % p), static_cast<word_type>(p), quotient, n, chain);
+  quotient_chain chain;
+  auto p = static_cast<std::uint64_t>(hash.multiplier);
+  // q − p, from 2^w − A (taken modulo 2^64 for w = 64, where it is exact for A >= 1).
+  std::uint64_t q_less_p = 0 - p;
+  std::uint64_t q = 0;  // where q < 2^64: the top bits' step
+  if (hash.map == bucket_map::top_bits) {
+    const unsigned shift = step_bits(hash) & 63;
+    q = std::uint64_t{1} << shift;
+    if ((p >> shift) != 0) {  // the first quotient, by a shift
+      chain.joins += joins_of_power(p >> shift);
+      ++chain.rounds;
+      p &= q - 1;
+    }
+    q_less_p = q - p;
+  } else if (hash.word == 32) {
+    q_less_p = period - p;
+  }
+  // The rule runs before the tally refuses a hash: one whose numbers do not fit the word (a 32-bit
+  // multiplier past 2^32, say) gets a chain, any, and no division by 0.
+  constexpr std::uint64_t word_most = ~word_type{0};
+  if (p == 0 || p > word_most || q_less_p > word_most) {
+    return chain;
+  }
+  // A first quotient past n, known by a product: the program's multiplier over 2^w, say.
+  const uint128 whole = q != 0 ? uint128{q} : uint128{q_less_p} + uint128{p};
+  if (uint128{p} * (uint128{n} + uint128{1}) <= whole) {
+    return chain;
+  }
+  continue_chain(static_cast<word_type>(p), static_cast<word_type>(q_less_p), n, chain);
   return chain;
 }
 
@@ -431,7 +464,8 @@ inline double chain_cost(const linear_hash& hash, const chain_costs& costs, std:
            of.join * static_cast<double>(chain.joins) +
            of.bit_of_n * static_cast<double>(std::bit_width(n));
   };
-  return sum(costs.once) + sum(costs.per_bucket) * static_cast<double>(hash.buckets);
+  // A fit, not a law: its cost a bucket is kept from going below 0 at the least n.
+  return sum(costs.once) + std::max(0.0, sum(costs.per_bucket)) * static_cast<double>(hash.buckets);
 }
 
 // More joins and copies than a path of the word takes (at most about 1.44·w + 2 rounds, whose
@@ -448,7 +482,7 @@ inline bool walks(const linear_hash& hash, std::uint64_t n) {
   if (hash.buckets == 1) {
     return true;  // the walk adds n to the one count
   }
-  const way_costs costs = costs_of(hash);
+  const way_costs& costs = costs_of(hash);
   const double walk = walk_cost(hash, costs.walk, n);
   if (hash.buckets <= 16) {
     return walk <= chain_cost(hash, costs.few, n);

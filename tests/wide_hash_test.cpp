@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "edge_slices.h"
 #include "hashspread/linear_hash.hpp"
 #include "hashspread/walk.hpp"
 #include "wide_word.h"
@@ -167,17 +168,12 @@ counts whole_period(const linear_hash& hash) {
 
 class edge_hash : public testing::TestWithParam<linear_hash> {};
 
-// Many buckets make each closed form dearer: their slices are shorter.
-std::uint64_t slice_for(const linear_hash& hash) { return hash.buckets > 1000 ? 20 : 300; }
-
 TEST_P(edge_hash, matches_the_walk_at_the_start_and_around_the_first_wrap) {
   const linear_hash& hash = GetParam();
-  const std::uint64_t slice = slice_for(hash);
-  expect_every_n_walked(hash, 0, slice);
-  const std::uint64_t wrap = first_wrap(hash);
-  if (wrap != 0 && wrap < 5000000) {  // the walk to the wrap stays cheap
-    expect_every_n_walked(hash, wrap > slice ? wrap - slice : 0, wrap + slice);
-  }
+  check_start_and_first_wrap(hash, first_wrap(hash),
+                             [&hash](std::uint64_t first, std::uint64_t last) {
+                               expect_every_n_walked(hash, first, last);
+                             });
 }
 
 // The rows whose values make runs, A = 1 and 2^w − 1.
