@@ -113,7 +113,7 @@ void time_round(const std::vector<tally_function>& ways, timed_point& point, std
 // The medians of `runs` rounds at one point, the rounds one after another (for the fit's figures,
 // whose next n depends on these).
 std::vector<double> medians_at(const std::vector<tally_function>& ways, const linear_hash& hash,
-                                std::uint64_t n, int runs) {
+                               std::uint64_t n, int runs) {
   timed_point point = warmed_up_point(ways, hash, n);
   for (int run = 0; run < runs; ++run) {
     time_round(ways, point, static_cast<std::size_t>(run));
@@ -197,8 +197,8 @@ int print_fit_figures(int runs) {
     int past = 0;
     for (int step = 2; past < 2 && step <= 64; ++step) {
       const auto n = static_cast<std::uint64_t>(std::llround(std::exp2(step / 2.0)));
-      const std::vector<double> medians =
-          medians_at({hashspread::walked_counts, hashspread::closed_form_counts}, one.hash, n, runs);
+      const std::vector<double> medians = medians_at(
+          {hashspread::walked_counts, hashspread::closed_form_counts}, one.hash, n, runs);
       const hashspread::detail::closed_form_work work =
           hashspread::detail::closed_form_work_of(one.hash, n);
       std::printf("%u %s %llu %s %llu %llu %llu %llu %.1f %.1f\n", one.hash.word,
@@ -291,8 +291,10 @@ int print_table(int runs) {
 // did not (counts() 1.5 times the walk it takes at 65536 buckets). Kept, the three reuse memory.
 void keep_freed_memory() {
 #if defined(__GLIBC__)
+  // NOLINTBEGIN(concurrency-mt-unsafe): called first thing in main, before any other thread
   static_cast<void>(mallopt(M_MMAP_THRESHOLD, 32 << 20));
   static_cast<void>(mallopt(M_TRIM_THRESHOLD, 1 << 30));
+  // NOLINTEND(concurrency-mt-unsafe)
 #endif
 }
 
