@@ -1,26 +1,33 @@
 // Whether counts() takes the cheaper way: for each word, bucket map, multiplier and number of
 // buckets, times the walk, the closed form and counts() side by side around the last n that
 // counts() walks to (half of it, it, one past it, twice it), and prints each time, counts() over
-// the cheaper of the other two, and a verdict line: the worst such ratio against 1.25. The
-// three are timed in turn within each repetition (interleaved), and the medians are compared, so
-// that a burst of other work on this shared machine slows all three alike. A plain program
-// rather than Google Benchmark: the n to time are known only from the rule as it stands.
+// the cheaper of the other two, and a verdict line: the worst such ratio against 1.25. At a row
+// the three ways make the same number of calls (at least 200 µs of the slowest), after a warm-up;
+// the table is timed in `runs` rounds, each over every row, the three in an order that turns with
+// the row and the round, and the medians are compared. Times are of processor time, not the wall
+// clock, so that other work on this shared machine takes nothing from them while it holds the
+// core. A plain program rather than Google Benchmark: the n to time are known only from the rule
+// as it stands.
 //
-// Usage: crossover [runs]        the table and verdict (medians of `runs` timings, 5 unless given)
+// Usage: crossover [runs]        the table and verdict (medians of `runs` rounds, 5 unless given)
 //        crossover fit [runs]    the raw figures the rule's costs are fitted to: for each hash
 //                                and n = 2^(j/2), the dry run's joins, copies and steps and the
 //                                times of the walk and the closed form (ns)
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "cheaper_way.h"
 #include "hashspread.h"
@@ -32,33 +39,43 @@ using hashspread::bucket_map;
 using hashspread::linear_hash;
 using tally_function = std::vector<std::uint64_t> (*)(const linear_hash&, std::uint64_t);
 
-// Calls of `way` at n that last at least 100 µs together, found by doubling.
-std::uint64_t calls_to_time(tally_function way, const linear_hash& hash, std::uint64_t n) {
-  using clock = std::chrono::steady_clock;
-  for (std::uint64_t calls = 1;; calls *= 2) {
-    const auto start = clock::now();
-    for (std::uint64_t call = 0; call < calls; ++call) {
-      const std::vector<std::uint64_t> each = way(hash, n);
-      asm volatile("" : : "r"(each.data()) : "memory");
-    }
-    if (clock::now() - start >= std::chrono::microseconds(100)) {
-      return calls;
-    }
-  }
+// The processor time this program has used, in ns: not the wall clock, which on this shared
+// machine (often more runnable work than cores) also counts the spells another process holds
+// the core, up to 30 % of a 16 ms loop here. std::clock() ticks every µs (glibc); the loops are
+// 200 µs or more.
+double processor_nanoseconds() {
+  return static_cast<double>(std::clock()) * (1e9 / static_cast<double>(CLOCKS_PER_SEC));
 }
 
 // Nanoseconds a call of `way` at n, over `calls` calls.
 double nanoseconds_per_call(tally_function way, const linear_hash& hash, std::uint64_t n,
                             std::uint64_t calls) {
-  using clock = std::chrono::steady_clock;
-  const auto start = clock::now();
+  const double start = processor_nanoseconds();
   for (std::uint64_t call = 0; call < calls; ++call) {
     const std::vector<std::uint64_t> each = way(hash, n);
     asm volatile("" : : "r"(each.data()) : "memory");
   }
-  return std::chrono::duration<double, std::nano>(clock::now() - start).count() /
-         static_cast<double>(calls);
+  return (processor_nanoseconds() - start) / static_cast<double>(calls);
 }
+
+// Calls of `way` at n that last at least 200 µs together, found by doubling: long enough that the
+// clock's µs and the loop are nothing beside a 50 ns tally. The doubling is also the warm-up.
+std::uint64_t calls_to_time(tally_function way, const linear_hash& hash, std::uint64_t n) {
+  for (std::uint64_t calls = 1;; calls *= 2) {
+    if (nanoseconds_per_call(way, hash, n, calls) * static_cast<double>(calls) >= 200e3) {
+      return calls;
+    }
+  }
+}
+
+// One hash at one n, timed by every way the same number of calls (the most any way needs to
+// fill 200 µs), and each way's time a call in each round so far.
+struct timed_point {
+  linear_hash hash{};
+  std::uint64_t n = 0;
+  std::uint64_t calls = 0;
+  std::vector<std::vector<double>> times{};
+};
 
 double median_of(std::vector<double> times) {
   std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
@@ -66,26 +83,42 @@ double median_of(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
-// Medians of `runs` interleaved timings of each way at n.
-std::vector<double> interleaved_medians(const std::vector<tally_function>& ways,
-                                        const linear_hash& hash, std::uint64_t n, int runs) {
-  std::vector<std::uint64_t> calls;
-  calls.reserve(ways.size());
-  for (const tally_function way : ways) {
-    calls.push_back(calls_to_time(way, hash, n));
-  }
-  std::vector<std::vector<double>> times(ways.size());
-  for (int run = 0; run < runs; ++run) {
-    for (std::size_t way = 0; way < ways.size(); ++way) {
-      times[way].push_back(nanoseconds_per_call(ways[way], hash, n, calls[way]));
-    }
-  }
+std::vector<double> medians_of(const timed_point& point) {
   std::vector<double> medians;
-  medians.reserve(times.size());
-  for (const std::vector<double>& of_way : times) {
+  medians.reserve(point.times.size());
+  for (const std::vector<double>& of_way : point.times) {
     medians.push_back(median_of(of_way));
   }
   return medians;
+}
+
+timed_point warmed_up_point(const std::vector<tally_function>& ways, const linear_hash& hash,
+                            std::uint64_t n) {
+  timed_point point{hash, n, 1, std::vector<std::vector<double>>(ways.size())};
+  for (const tally_function way : ways) {
+    point.calls = std::max(point.calls, calls_to_time(way, hash, n));
+  }
+  return point;
+}
+
+// One round of every way at the point, in an order that turns with `round`, so that no way always
+// follows the same one.
+void time_round(const std::vector<tally_function>& ways, timed_point& point, std::size_t round) {
+  for (std::size_t turn = 0; turn < ways.size(); ++turn) {
+    const std::size_t way = (turn + round) % ways.size();
+    point.times[way].push_back(nanoseconds_per_call(ways[way], point.hash, point.n, point.calls));
+  }
+}
+
+// The medians of `runs` rounds at one point, the rounds one after another (for the fit's figures,
+// whose next n depends on these).
+std::vector<double> medians_at(const std::vector<tally_function>& ways, const linear_hash& hash,
+                               std::uint64_t n, int runs) {
+  timed_point point = warmed_up_point(ways, hash, n);
+  for (int run = 0; run < runs; ++run) {
+    time_round(ways, point, static_cast<std::size_t>(run));
+  }
+  return medians_of(point);
 }
 
 struct named_hash {
@@ -164,7 +197,7 @@ int print_fit_figures(int runs) {
     int past = 0;
     for (int step = 2; past < 2 && step <= 64; ++step) {
       const auto n = static_cast<std::uint64_t>(std::llround(std::exp2(step / 2.0)));
-      const std::vector<double> medians = interleaved_medians(
+      const std::vector<double> medians = medians_at(
           {hashspread::walked_counts, hashspread::closed_form_counts}, one.hash, n, runs);
       const hashspread::detail::closed_form_work work =
           hashspread::detail::closed_form_work_of(one.hash, n);
@@ -184,57 +217,91 @@ int print_fit_figures(int runs) {
   return 0;
 }
 
-int print_table(int runs) {
-  constexpr double tolerance = 1.25;
-  std::printf("%-30s %11s %6s %12s %12s %12s %8s\n", "word map B/K A", "n", "way", "walk (ns)",
-              "closed (ns)", "counts (ns)", "/ min");
-  double worst = 0;
-  std::string worst_row;
-  int rows = 0;
-  int over = 0;
+struct table_row {
+  std::string name;
+  timed_point point{};
+};
+
+// Every hash at half, at, one past and twice the last n counts() walks to, each warmed up.
+std::vector<table_row> rows_to_time(const std::vector<tally_function>& ways) {
+  std::vector<table_row> rows;
   for (const named_hash& one : hashes_to_time()) {
     const std::uint64_t last = hashspread::detail::last_walked(one.hash);
     std::vector<std::uint64_t> points = {last / 2, last, last + 1, 2 * last};
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
     for (const std::uint64_t n : points) {
-      if (n == 0) {
-        continue;
+      if (n != 0) {
+        rows.push_back({one.name, warmed_up_point(ways, one.hash, n)});
       }
-      const std::vector<double> medians = interleaved_medians(
-          {hashspread::walked_counts, hashspread::closed_form_counts, hashspread::counts}, one.hash,
-          n, runs);
-      const double ratio = medians[2] / std::min(medians[0], medians[1]);
-      ++rows;
-      if (ratio > tolerance) {
-        ++over;
-      }
-      if (ratio > worst) {
-        worst = ratio;
-        worst_row = one.name + " n=" + std::to_string(n);
-      }
-      std::printf("%-30s %11llu %6s %12.1f %12.1f %12.1f %8.2f%s\n", one.name.c_str(),
-                  static_cast<unsigned long long>(n),
-                  hashspread::detail::walks(one.hash, n) ? "walk" : "closed", medians[0],
-                  medians[1], medians[2], ratio, ratio > tolerance ? "  over" : "");
     }
+  }
+  return rows;
+}
+
+int print_table(int runs) {
+  constexpr double tolerance = 1.25;
+  const std::vector<tally_function> ways = {hashspread::walked_counts,
+                                            hashspread::closed_form_counts, hashspread::counts};
+  std::vector<table_row> rows = rows_to_time(ways);
+  // Round after round over the whole table, not the rounds of a row one after another: a spell
+  // of other work on the machine (tens of ms here) then falls on one round of a row, not on all.
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      time_round(ways, rows[row].point, static_cast<std::size_t>(run) + row);
+    }
+  }
+  std::printf("%-30s %11s %6s %12s %12s %12s %8s\n", "word map B/K A", "n", "way", "walk (ns)",
+              "closed (ns)", "counts (ns)", "/ min");
+  double worst = 0;
+  std::string worst_row;
+  int over = 0;
+  for (const table_row& row : rows) {
+    const std::vector<double> medians = medians_of(row.point);
+    const double ratio = medians[2] / std::min(medians[0], medians[1]);
+    if (ratio > tolerance) {
+      ++over;
+    }
+    if (ratio > worst) {
+      worst = ratio;
+      worst_row = row.name + " n=" + std::to_string(row.point.n);
+    }
+    std::printf("%-30s %11llu %6s %12.1f %12.1f %12.1f %8.2f%s\n", row.name.c_str(),
+                static_cast<unsigned long long>(row.point.n),
+                hashspread::detail::walks(row.point.hash, row.point.n) ? "walk" : "closed",
+                medians[0], medians[1], medians[2], ratio, ratio > tolerance ? "  over" : "");
     if (std::fflush(stdout) != 0) {
       return 1;  // the table is lost: stop at the first line that cannot be written
     }
   }
+  const auto count = static_cast<int>(rows.size());
   std::printf(
-      "(medians of %d interleaved timings each; addend 94399; n: half, at, one past and twice the\n"
-      " last n counts() walks to; / min: counts() over the cheaper of the walk and the closed "
-      "form)\n",
+      "(medians of %d rounds over the table, each way the same calls at a row, in turn; addend\n"
+      " 94399; n: half, at, one past and twice the last n counts() walks to; / min: counts() over\n"
+      " the cheaper of the walk and the closed form)\n",
       runs);
   std::printf("verdict: %s: %d of %d rows within %.2f times the cheaper way; worst %.2f (%s)\n",
-              over == 0 ? "pass" : "fail", rows - over, rows, tolerance, worst, worst_row.c_str());
+              over == 0 ? "pass" : "fail", count - over, count, tolerance, worst,
+              worst_row.c_str());
   return std::fflush(stdout) != 0 ? 1 : 0;
+}
+
+// Every way allocates its B counts at each call; glibc would map 512 KiB of counts afresh, or trim
+// the heap, after whichever call came before, so that one way's call met page faults another's
+// did not (counts() 1.5 times the walk it takes at 65536 buckets). Kept, the three reuse memory.
+void keep_freed_memory() {
+#if defined(__GLIBC__)
+  // NOLINTBEGIN(concurrency-mt-unsafe): called first thing in main, before any other thread
+  static_cast<void>(mallopt(M_MMAP_THRESHOLD, 32 << 20));
+  static_cast<void>(mallopt(M_TRIM_THRESHOLD, 1 << 30));
+  // NOLINTEND(concurrency-mt-unsafe)
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  keep_freed_memory();
   int runs = 5;
   const bool fit = argc > 1 && std::string_view(argv[1]) == "fit";
   const int runs_at = fit ? 2 : 1;

@@ -7,13 +7,14 @@
 // to n (a dry run of the path past 1024 buckets, the chain's quotients alone up to 1024). The
 // constants are fitted to `bench/crossover fit`, and the chain's to the rows of `bench/crossover`
 // itself; `bench/crossover` times the walk, the closed form and counts() around the rule's
-// crossing of every hash it tries and gives its verdict from medians of interleaved timings. On
-// a 15-core AMD EPYC, shared (load average 9 to 16), g++ 12 Release, 2027-01-04, four runs on one
-// core: 1270 to 1272 of 1308 rows within 1.25 times the cheaper way, median 1.04 or 1.05, worst
-// 1.52 to 1.58. In the first two, 33 and 32 of the 37 and 36 rows past 1.25 have 16 buckets or
-// fewer and n from 41 to 703, where the cheaper way takes 51 to 232 ns, counts() adds its rule (a
-// median of 8 ns at tallies under 1 µs) and the model of a few terms is right within about a
-// fifth; the others have 17 to 8192 buckets, 1.25 to 1.29 (bench/README.md).
+// crossing of every hash it tries and gives its verdict from medians of interleaved rounds of
+// processor time. On a 15-core AMD EPYC, shared (load average 13 to 16), g++ 12 Release,
+// 2027-01-04, two runs on one core: 1275 and 1278 of 1308 rows within 1.25 times the cheaper
+// way, median 1.05, worst 1.51 and 1.50. 24 of the 27 rows past 1.25 in both have 16 buckets or
+// fewer and n from 41 to 1310, where the cheaper way takes 43 to 395 ns, counts() adds its rule
+// (a median of 8.5 to 8.7 ns at tallies under 1 µs) and the model of a few terms misplaces the
+// crossing by up to two fifths, the multiplier deciding which way; the others have 1000 to
+// 65536 buckets, 1.25 to 1.36 (bench/README.md).
 // tests/cheaper_way_test.cpp holds the verdicts at measured points on both sides of the crossings.
 #pragma once
 

@@ -335,11 +335,12 @@ TEST(random_hashes, match_the_walk_at_random_n) {
 // of seconds, for a long run by hand; WIDE_HASH_TEST_FAR_PART=i/m takes the i-th of m shares of
 // them, so that m processes share the run.
 TEST(random_hashes, match_the_walk_far_out_when_asked) {
-  // NOLINTBEGIN(concurrency-mt-unsafe,cert-err34-c): read once, before any thread
+  // Each read once, before any thread.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
   const char* const asked = std::getenv("WIDE_HASH_TEST_FAR");
-  const int far = asked != nullptr ? std::atoi(asked) : 0;
+  const int far = asked != nullptr ? static_cast<int>(std::strtol(asked, nullptr, 10)) : 0;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
   const char* const part = std::getenv("WIDE_HASH_TEST_FAR_PART");
-  // NOLINTEND(concurrency-mt-unsafe,cert-err34-c)
   if (far == 0) {
     GTEST_SKIP() << "WIDE_HASH_TEST_FAR is not set";
   }
