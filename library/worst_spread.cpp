@@ -1,0 +1,341 @@
+#include "hashspread/worst_spread.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cheaper_way.h"
+#include "hashspread/linear_hash.hpp"
+#include "walk_kernel.h"
+#include "wide_word.h"
+#include "worst_spread.h"
+
+// Why the pair tables give the worst spread.
+//
+// The closed form (linear_hash.cpp) sums a segment of the path of draws by its rights, its shift
+// and the counts D_r of its rights by residue r. Beside D, a segment here keeps, for each ordered
+// pair of residues (i, j), M_ij: the largest count_i − count_j over the segment's prefixes, the
+// counts taken from the segment's start and the empty prefix included, so M_ij >= 0. A prefix of
+// S1·S2 is a prefix of S1, or all of S1 and a prefix of S2 whose residues S1 moves by its shift
+// s, so
+//     M_ij(S1·S2) = max(M_ij(S1), D_i(S1) − D_j(S1) + M_{i−s, j−s}(S2)),
+// which is associative (a maximum over the prefixes of the whole, however grouped): the same
+// path and powers (detail::euclid_path, detail::append_power) join these segments too. The
+// spread after a prefix is the largest count_i − count_j over the pairs, so the worst spread over
+// all prefixes is the largest entry of the pairs, once draw 0's bucket is added and the residues
+// are moved to buckets as the closed form moves them.
+//
+// The numbers stay unsigned: D_i(S1) + M(S2) counts rights of S1·S2, below 2^64, and only its
+// excess over D_j(S1) can be the larger, so the candidate is that excess or 0 and never passes
+// 2^64 − 1, where a signed difference would (A = 0 in a 64-bit word reaches 2^64 − 2).
+namespace hashspread {
+namespace {
+
+// Blocks of B + B² numbers for one call, handed out again once given back: a path makes and
+// drops a few hundred segments, and each would otherwise allocate its tables. The pool lives for
+// the call, so the memory goes with it; its size is the most blocks alive at once.
+class table_pool {
+ public:
+  explicit table_pool(std::size_t size) : size_(size) {}
+  std::size_t size() const { return size_; }
+  std::size_t blocks() const { return blocks_.size(); }
+  std::uint64_t* take() {
+    if (free_.empty()) {
+      blocks_.push_back(std::make_unique<std::uint64_t[]>(size_));
+      return blocks_.back().get();
+    }
+    std::uint64_t* const block = free_.back();
+    free_.pop_back();
+    return block;
+  }
+  void give_back(std::uint64_t* block) { free_.push_back(block); }
+
+ private:
+  std::size_t size_ = 0;
+  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+  std::vector<std::uint64_t*> free_;
+};
+
+// A segment's D and M in a block of the pool, or none (all 0).
+class tables {
+ public:
+  tables() = default;
+  tables(const tables& other)
+      : pool_(other.pool_), data_(other.data_ != nullptr ? other.pool_->take() : nullptr) {
+    if (data_ != nullptr) {
+      std::copy_n(other.data_, pool_->size(), data_);
+    }
+  }
+  tables(tables&& other) noexcept
+      : pool_(other.pool_), data_(std::exchange(other.data_, nullptr)) {}
+  tables& operator=(tables other) noexcept {
+    std::swap(pool_, other.pool_);
+    std::swap(data_, other.data_);
+    return *this;
+  }
+  ~tables() {
+    if (data_ != nullptr) {
+      pool_->give_back(data_);
+    }
+  }
+
+  bool empty() const { return data_ == nullptr; }
+  void take_zeroed(table_pool& pool) {
+    pool_ = &pool;
+    data_ = pool.take();
+    std::fill_n(data_, pool.size(), std::uint64_t{0});
+  }
+  std::uint64_t* data() { return data_; }
+  const std::uint64_t* data() const { return data_; }
+
+ private:
+  table_pool* pool_ = nullptr;
+  std::uint64_t* data_ = nullptr;
+};
+
+struct table_segment {
+  std::uint64_t rights = 0;
+  std::uint64_t shift = 0;  // what it adds to the residues after it, mod B, as in the closed form
+  tables counts{};          // D_r, then M_ij at B + i·B + j; none where there are no rights
+};
+
+// M_ij = max(M_ij, D_i − D_j + M'_ij) with the candidate's negative values taken as 0, which
+// never wins over M_ij >= 0; x = D_i + M' does not wrap (see the top of the file).
+inline std::uint64_t raised(std::uint64_t at, std::uint64_t x, std::uint64_t d_j) {
+  return std::max(at, std::max(x, d_j) - d_j);
+}
+
+struct table_joiner {
+  using part = table_segment;
+  std::uint64_t buckets = 1;
+  table_pool* pool = nullptr;
+
+  // `second` joined onto the end of `into`, in place.
+  void append(part& into, const part& second) const {
+    if (second.rights == 0 && second.shift == 0) {
+      return;
+    }
+    const std::uint64_t by = into.shift;
+    const std::uint64_t shift = by + second.shift;
+    into.shift = shift < buckets ? shift : shift - buckets;
+    if (second.rights == 0 || second.counts.empty()) {
+      return;
+    }
+    if (into.counts.empty()) {
+      into.counts.take_zeroed(*pool);
+    }
+    into.rights += second.rights;
+    join_tables(into.counts.data(), second.counts.data(), by);
+  }
+
+  // The first segment's D and M (in `first`) joined with the second's, whose residue r lands on
+  // r + by: row i of the result takes row i − by of the second, its columns moved by `by`.
+  void join_tables(std::uint64_t* first, const std::uint64_t* second, std::uint64_t by) const {
+    const std::uint64_t b = buckets;
+    std::uint64_t* const d = first;
+    const std::uint64_t* const d_second = second;
+    for (std::uint64_t i = 0; i < b; ++i) {
+      const std::uint64_t from = i >= by ? i - by : i + b - by;
+      std::uint64_t* const row = first + b + i * b;
+      const std::uint64_t* const row_second = second + b + from * b;
+      const std::uint64_t d_i = d[i];
+      for (std::uint64_t j = by; j < b; ++j) {
+        row[j] = raised(row[j], d_i + row_second[j - by], d[j]);
+      }
+      for (std::uint64_t j = 0; j < by; ++j) {
+        row[j] = raised(row[j], d_i + row_second[j + b - by], d[j]);
+      }
+    }
+    const std::uint64_t split = b - by;
+    for (std::uint64_t r = 0; r < split; ++r) {
+      d[r + by] += d_second[r];
+    }
+    for (std::uint64_t r = split; r < b; ++r) {
+      d[r - split] += d_second[r];
+    }
+  }
+};
+
+void check_draws(const linear_hash& hash, std::uint64_t n) {
+  check_hash(hash);
+  if (n > most_draws(hash)) {
+    throw std::invalid_argument("hashspread: n is not from 0 to " +
+                                std::to_string(most_draws(hash)) + ": " + std::to_string(n));
+  }
+}
+
+// How the closed form moves residues for this hash: a right's shift, an up's, the residues' move
+// to buckets, and draw 0's bucket (linear_hash.cpp takes the same, with its reasons).
+struct path_shifts {
+  std::uint64_t right = 0;
+  std::uint64_t up = 0;
+  std::uint64_t offset = 0;
+  std::uint64_t first_bucket = 0;
+};
+
+std::uint64_t power_of_two_mod(unsigned bits, std::uint64_t m) {
+  return bits < 64 ? (std::uint64_t{1} << bits) % m : (~std::uint64_t{0} % m + 1) % m;
+}
+
+path_shifts shifts_of(const linear_hash& hash) {
+  const std::uint64_t b = hash.buckets;
+  if (hash.map == bucket_map::remainder) {
+    return {hash.multiplier % b, (b - power_of_two_mod(hash.word, b)) % b,
+            (hash.multiplier % b + hash.addend % b) % b, hash.addend % b};
+  }
+  const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(b));
+  const std::uint64_t c_high = low_bits < 64 ? (hash.addend >> low_bits) % b : 0;
+  return {0, 1 % b, c_high, c_high};
+}
+
+// The largest entry of the whole path's table, with draw 0 in its bucket f: in residues, f − offset
+// holds one more from the start, so its row gains 1 and its column loses 1.
+std::uint64_t worst_of_table(const std::uint64_t* m, std::uint64_t b, std::uint64_t first) {
+  std::uint64_t worst = 1;  // draw 0 alone, for B >= 2
+  for (std::uint64_t i = 0; i < b; ++i) {
+    const std::uint64_t* const row = m + i * b;
+    for (std::uint64_t j = 0; j < b; ++j) {
+      std::uint64_t value = row[j];
+      if (i == first && j != first) {
+        ++value;
+      } else if (j == first && i != first) {
+        value = value == 0 ? 0 : value - 1;
+      }
+      worst = std::max(worst, value);
+    }
+  }
+  return worst;
+}
+
+template <typename wide>
+detail::tabled_worst tabled_worst_in(const linear_hash& hash, std::uint64_t n) {
+  const std::uint64_t b = hash.buckets;
+  const path_shifts shifts = shifts_of(hash);
+  table_pool pool(static_cast<std::size_t>(b + b * b));
+  const table_joiner joining{b, &pool};
+  table_segment right{1, shifts.right, {}};
+  right.counts.take_zeroed(pool);
+  std::uint64_t* const counts = right.counts.data();
+  counts[0] = 1;
+  std::fill_n(counts + b + 1, b - 1, std::uint64_t{1});  // M_0j = 1 for j != 0
+  const table_segment up{0, shifts.up, {}};
+  const detail::euclid_line<wide> line = detail::line_of<wide>(hash);
+  const table_segment whole = detail::euclid_path(joining, line.p, line.q, line.r, n - 1, up, right);
+  if (whole.counts.empty()) {
+    return {1, pool.blocks()};
+  }
+  const std::uint64_t first = (shifts.first_bucket + b - shifts.offset) % b;
+  return {worst_of_table(whole.counts.data() + b, b, first), pool.blocks()};
+}
+
+// The walk's state: the counts, the fullest, and a bound on the least count from below with
+// where it was last seen (every bucket before `seek` holds more): the buckets are passed over
+// once for each value the least count takes, at most n in all.
+struct running_spread {
+  std::uint64_t* each = nullptr;
+  std::uint64_t buckets = 1;
+  std::uint64_t fullest = 0;
+  std::uint64_t least = 0;
+  std::uint64_t seek = 0;
+  worst_spread_found worst{};
+
+  bool operator()(std::uint64_t count, std::uint64_t draw) {
+    fullest = std::max(fullest, count);
+    if (count - 1 == least) {
+      while (each[seek] != least) {
+        if (++seek == buckets) {
+          seek = 0;
+          ++least;
+        }
+      }
+    }
+    if (fullest - least > worst.spread) {
+      worst = {fullest - least, draw + 1};
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+namespace detail {
+
+tabled_worst tabled_worst_of(const linear_hash& hash, std::uint64_t n) {
+  check_draws(hash, n);
+  if (hash.buckets > most_tabled_buckets) {
+    refuse("the buckets are more than the pair tables take, 1024: ", hash.buckets);
+  }
+  if (n == 0 || hash.buckets == 1) {
+    return {};
+  }
+  return hash.word == 32 ? tabled_worst_in<std::uint64_t>(hash, n)
+                         : tabled_worst_in<uint128>(hash, n);
+}
+
+bool walks_worst(const linear_hash& hash, std::uint64_t n) {
+  const std::uint64_t b = hash.buckets;
+  return b > most_tabled_buckets || n <= 4 * b * b + 256;
+}
+
+}  // namespace detail
+
+std::uint64_t tabled_worst_spread(const linear_hash& hash, std::uint64_t n) {
+  return detail::tabled_worst_of(hash, n).spread;
+}
+
+worst_spread_found walked_worst_spread(const linear_hash& hash, std::uint64_t n) {
+  check_draws(hash, n);
+  if (hash.buckets == 1) {
+    return {};  // one bucket has no spread, whatever n
+  }
+  std::vector<std::uint64_t> each(hash.buckets, 0);
+  running_spread running{each.data(), hash.buckets};
+  const detail::bucket_rule rule = detail::bucket_rule_of(hash);
+  if (hash.word == 32) {
+    auto value = static_cast<std::uint32_t>(hash.addend);
+    detail::walk_draws(rule, value, static_cast<std::uint32_t>(hash.multiplier), n, each.data(),
+                       running);
+  } else {
+    std::uint64_t value = hash.addend;
+    detail::walk_draws(rule, value, hash.multiplier, n, each.data(), running);
+  }
+  return running.worst;
+}
+
+std::uint64_t worst_spread(const linear_hash& hash, std::uint64_t n) {
+  check_draws(hash, n);
+  return detail::walks_worst(hash, n) ? walked_worst_spread(hash, n).spread
+                                      : tabled_worst_spread(hash, n);
+}
+
+worst_spread_found worst_spread_reached(const linear_hash& hash, std::uint64_t n) {
+  check_draws(hash, n);
+  if (detail::walks_worst(hash, n)) {
+    return walked_worst_spread(hash, n);
+  }
+  const std::uint64_t worst = tabled_worst_spread(hash, n);
+  // The least n whose worst spread is `worst`, in (low, high]: the walk takes it once it is the
+  // cheaper way to high.
+  std::uint64_t low = 0;
+  std::uint64_t high = n;
+  while (high - low > 1) {
+    if (detail::walks_worst(hash, high)) {
+      return walked_worst_spread(hash, high);
+    }
+    const std::uint64_t middle = low + (high - low) / 2;
+    if (worst_spread(hash, middle) >= worst) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return {worst, high};
+}
+
+}  // namespace hashspread
