@@ -1,0 +1,99 @@
+// Times worst_spread (hashspread/worst_spread.hpp) for the 64-bit golden hash,
+// A = 11400714819323198485 and C = 0, at n = 2^32 and n = 2^64 − 1, with h mod B for B = 10, 64,
+// 256, 1024 and the top K bits for K = 4, 6, 8, 10: each a warm query, one after another in one
+// process. Prints the medians beside the target for each size, and the pair tables' peak: the
+// most segments' tables alive at once, B + B² numbers of 8 bytes each.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hashspread/linear_hash.hpp"
+#include "hashspread/worst_spread.hpp"
+#include "median_keeper.h"
+#include "worst_spread.h"
+
+namespace {
+
+constexpr std::uint64_t golden_64 = 11400714819323198485U;
+
+struct timed_hash {
+  std::string name;
+  hashspread::linear_hash hash{};
+  double target_seconds = 0;  // at n = 2^64 − 1
+};
+
+std::vector<timed_hash> timed_hashes() {
+  return {{"mod/10", {golden_64, 0, 10, 64}, 50e-6},
+          {"mod/64", {golden_64, 0, 64, 64}, 1e-3},
+          {"mod/256", {golden_64, 0, 256, 64}, 20e-3},
+          {"mod/1024", {golden_64, 0, 1024, 64}, 1.0},
+          {"top/4", hashspread::top_bits_hash(golden_64, 0, 4, 64), 50e-6},
+          {"top/6", hashspread::top_bits_hash(golden_64, 0, 6, 64), 1e-3},
+          {"top/8", hashspread::top_bits_hash(golden_64, 0, 8, 64), 20e-3},
+          {"top/10", hashspread::top_bits_hash(golden_64, 0, 10, 64), 1.0}};
+}
+
+struct timed_n {
+  const char* name = "";
+  std::uint64_t n = 0;
+};
+
+constexpr timed_n timed_ns[] = {{"2^32", std::uint64_t{1} << 32}, {"2^64-1", ~std::uint64_t{0}}};
+
+std::string benchmark_name(const timed_hash& one, const timed_n& at) {
+  return "worst_spread/" + one.name + "/" + at.name;
+}
+
+void register_one(const timed_hash& one, const timed_n& at) {
+  const hashspread::linear_hash hash = one.hash;
+  const std::uint64_t n = at.n;
+  benchmark::RegisterBenchmark(benchmark_name(one, at).c_str(),
+                               // cppcheck-suppress constParameter ; its loop needs it non-const
+                               // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
+                               [hash, n](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   benchmark::DoNotOptimize(hashspread::worst_spread(hash, n));
+                                 }
+                               })
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+
+void print_table(const median_keeper& medians, const std::vector<timed_hash>& hashes) {
+  std::printf("\n%-9s %7s %12s %13s %12s %10s %8s %12s\n", "map/B|K", "worst", "at 2^32 (us)",
+              "at 2^64-1 (us)", "target (us)", "of target", "tables", "peak (MiB)");
+  for (const timed_hash& one : hashes) {
+    const double at_32 = medians.median(benchmark_name(one, timed_ns[0]), "");
+    const double at_64 = medians.median(benchmark_name(one, timed_ns[1]), "");
+    if (at_32 == 0 && at_64 == 0) {
+      continue;
+    }
+    const hashspread::detail::tabled_worst found =
+        hashspread::detail::tabled_worst_of(one.hash, timed_ns[1].n);
+    const double b = static_cast<double>(one.hash.buckets);
+    const double peak = static_cast<double>(found.most_tables) * (b + b * b) * 8 / (1 << 20);
+    std::printf("%-9s %7llu %12.1f %13.1f %12.0f %10.2f %8zu %12.1f\n", one.name.c_str(),
+                static_cast<unsigned long long>(found.spread), at_32 * 1e6, at_64 * 1e6,
+                one.target_seconds * 1e6, at_64 / one.target_seconds, found.most_tables, peak);
+  }
+  std::printf(
+      "(medians of 5 repetitions, warm; the 64-bit golden hash, C = 0; worst: at 2^64 - 1;\n"
+      " of target: the median at 2^64 - 1 over the target; tables and peak: at 2^64 - 1)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<timed_hash> hashes = timed_hashes();
+  for (const timed_hash& one : hashes) {
+    for (const timed_n& at : timed_ns) {
+      register_one(one, at);
+    }
+  }
+  return run_benchmarks(argc, argv,
+                        [&hashes](const median_keeper& medians) { print_table(medians, hashes); });
+}
