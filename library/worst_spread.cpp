@@ -37,15 +37,17 @@
 namespace hashspread {
 namespace {
 
-// Blocks of B + B² numbers for one call, handed out again once given back: a path makes and
-// drops a few hundred segments, and each would otherwise allocate its tables. The pool lives for
-// the call, so the memory goes with it; its size is the most blocks alive at once.
+// Blocks of B + B² numbers, handed out again once given back: a path makes and drops a few
+// hundred segments, and each would otherwise allocate its tables. Its size is the most blocks
+// alive at once in any call it served; peak() is this call's.
 class table_pool {
  public:
   explicit table_pool(std::size_t size) : size_(size) {}
   std::size_t size() const { return size_; }
-  std::size_t blocks() const { return blocks_.size(); }
+  void start_call() { live_ = peak_ = 0; }
+  std::size_t peak() const { return peak_; }
   std::uint64_t* take() {
+    peak_ = std::max(peak_, ++live_);
     if (free_.empty()) {
       blocks_.push_back(std::make_unique<std::uint64_t[]>(size_));
       return blocks_.back().get();
@@ -54,10 +56,15 @@ class table_pool {
     free_.pop_back();
     return block;
   }
-  void give_back(std::uint64_t* block) { free_.push_back(block); }
+  void give_back(std::uint64_t* block) {
+    --live_;
+    free_.push_back(block);
+  }
 
  private:
   std::size_t size_ = 0;
+  std::size_t live_ = 0;
+  std::size_t peak_ = 0;
   std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
   std::vector<std::uint64_t*> free_;
 };
@@ -102,14 +109,8 @@ class tables {
 struct table_segment {
   std::uint64_t rights = 0;
   std::uint64_t shift = 0;  // what it adds to the residues after it, mod B, as in the closed form
-  tables counts{};          // D_r, then M_ij at B + i·B + j; none where there are no rights
+  tables counts{};          // D_r, then P_ij = M_ij + D_j at B + i·B + j; none without rights
 };
-
-// M_ij = max(M_ij, D_i − D_j + M'_ij) with the candidate's negative values taken as 0, which
-// never wins over M_ij >= 0; x = D_i + M' does not wrap (see the top of the file).
-inline std::uint64_t raised(std::uint64_t at, std::uint64_t x, std::uint64_t d_j) {
-  return std::max(at, std::max(x, d_j) - d_j);
-}
 
 struct table_joiner {
   using part = table_segment;
@@ -134,8 +135,10 @@ struct table_joiner {
     join_tables(into.counts.data(), second.counts.data(), by);
   }
 
-  // The first segment's D and M (in `first`) joined with the second's, whose residue r lands on
-  // r + by: row i of the result takes row i − by of the second, its columns moved by `by`.
+  // The first segment's D and P (in `first`) joined with the second's, whose residue r lands
+  // on r + by: row i of the result takes row i − by of the second, its columns moved by `by`.
+  //     P_ij = max(P_ij(S1) + D_{j−by}(S2), D_i(S1) + P_{i−by, j−by}(S2))
+  // (M_ij + D_j of the whole), two sums of counts of the whole's rights: neither wraps.
   void join_tables(std::uint64_t* first, const std::uint64_t* second, std::uint64_t by) const {
     const std::uint64_t b = buckets;
     std::uint64_t* const d = first;
@@ -145,12 +148,9 @@ struct table_joiner {
       std::uint64_t* const row = first + b + i * b;
       const std::uint64_t* const row_second = second + b + from * b;
       const std::uint64_t d_i = d[i];
-      for (std::uint64_t j = by; j < b; ++j) {
-        row[j] = raised(row[j], d_i + row_second[j - by], d[j]);
-      }
-      for (std::uint64_t j = 0; j < by; ++j) {
-        row[j] = raised(row[j], d_i + row_second[j + b - by], d[j]);
-      }
+      const std::uint64_t split = b - by;
+      raise_run(row + by, row_second, d_second, d_i, split);
+      raise_run(row, row_second + split, d_second + split, d_i, by);
     }
     const std::uint64_t split = b - by;
     for (std::uint64_t r = 0; r < split; ++r) {
@@ -160,7 +160,16 @@ struct table_joiner {
       d[r - split] += d_second[r];
     }
   }
+
+  static void raise_run(std::uint64_t* row, const std::uint64_t* row_second,
+                        const std::uint64_t* d_second, std::uint64_t d_i, std::uint64_t length) {
+    for (std::uint64_t j = 0; j < length; ++j) {
+      row[j] = std::max(row[j] + d_second[j], d_i + row_second[j]);
+    }
+  }
 };
+
+constexpr std::uint64_t kept_pool_buckets = 256;
 
 void check_draws(const linear_hash& hash, std::uint64_t n) {
   check_hash(hash);
@@ -194,14 +203,14 @@ path_shifts shifts_of(const linear_hash& hash) {
   return {0, 1 % b, c_high, c_high};
 }
 
-// The largest entry of the whole path's table, with draw 0 in its bucket f: in residues, f − offset
-// holds one more from the start, so its row gains 1 and its column loses 1.
-std::uint64_t worst_of_table(const std::uint64_t* m, std::uint64_t b, std::uint64_t first) {
+// The largest M_ij = P_ij − D_j of the whole path's table, with draw 0 in its bucket f: in
+// residues, f − offset holds one more from the start, so its row gains 1 and its column loses 1.
+std::uint64_t worst_of_table(const std::uint64_t* d, std::uint64_t b, std::uint64_t first) {
   std::uint64_t worst = 1;  // draw 0 alone, for B >= 2
   for (std::uint64_t i = 0; i < b; ++i) {
-    const std::uint64_t* const row = m + i * b;
+    const std::uint64_t* const row = d + b + i * b;
     for (std::uint64_t j = 0; j < b; ++j) {
-      std::uint64_t value = row[j];
+      std::uint64_t value = row[j] - d[j];
       if (i == first && j != first) {
         ++value;
       } else if (j == first && i != first) {
@@ -214,24 +223,28 @@ std::uint64_t worst_of_table(const std::uint64_t* m, std::uint64_t b, std::uint6
 }
 
 template <typename wide>
-detail::tabled_worst tabled_worst_in(const linear_hash& hash, std::uint64_t n) {
+detail::tabled_worst tabled_worst_in(const linear_hash& hash, std::uint64_t n, table_pool& pool) {
   const std::uint64_t b = hash.buckets;
   const path_shifts shifts = shifts_of(hash);
-  table_pool pool(static_cast<std::size_t>(b + b * b));
+  pool.start_call();
   const table_joiner joining{b, &pool};
   table_segment right{1, shifts.right, {}};
   right.counts.take_zeroed(pool);
   std::uint64_t* const counts = right.counts.data();
   counts[0] = 1;
-  std::fill_n(counts + b + 1, b - 1, std::uint64_t{1});  // M_0j = 1 for j != 0
+  // M_0j = 1 for j != 0, and D_0 = 1: P holds 1 along row 0 and column 0.
+  std::fill_n(counts + b, b, std::uint64_t{1});
+  for (std::uint64_t i = 1; i < b; ++i) {
+    counts[b + i * b] = 1;
+  }
   const table_segment up{0, shifts.up, {}};
   const detail::euclid_line<wide> line = detail::line_of<wide>(hash);
   const table_segment whole = detail::euclid_path(joining, line.p, line.q, line.r, n - 1, up, right);
   if (whole.counts.empty()) {
-    return {1, pool.blocks()};
+    return {1, pool.peak()};
   }
   const std::uint64_t first = (shifts.first_bucket + b - shifts.offset) % b;
-  return {worst_of_table(whole.counts.data() + b, b, first), pool.blocks()};
+  return {worst_of_table(whole.counts.data(), b, first), pool.peak()};
 }
 
 // The walk's state: the counts, the fullest, and a bound on the least count from below with
@@ -274,8 +287,18 @@ tabled_worst tabled_worst_of(const linear_hash& hash, std::uint64_t n) {
   if (n == 0 || hash.buckets == 1) {
     return {};
   }
-  return hash.word == 32 ? tabled_worst_in<std::uint64_t>(hash, n)
-                         : tabled_worst_in<uint128>(hash, n);
+  // Up to kept_pool_buckets the pool stays with the thread for its next call with the same B, as
+  // the closed form's does (at most 72 blocks, 36 MiB at 256 buckets): a repeated query finds
+  // its blocks and their pages in place. Past it the tables, up to 8 MiB each, go with the call.
+  const auto size = static_cast<std::size_t>(hash.buckets + hash.buckets * hash.buckets);
+  thread_local table_pool kept(0);
+  table_pool own(size);
+  if (hash.buckets <= kept_pool_buckets && kept.size() != size) {
+    kept = table_pool(size);
+  }
+  table_pool& pool = hash.buckets <= kept_pool_buckets ? kept : own;
+  return hash.word == 32 ? tabled_worst_in<std::uint64_t>(hash, n, pool)
+                         : tabled_worst_in<uint128>(hash, n, pool);
 }
 
 bool walks_worst(const linear_hash& hash, std::uint64_t n) {
