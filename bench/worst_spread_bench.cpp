@@ -2,7 +2,9 @@
 // A = 11400714819323198485 and C = 0, at n = 2^32 and n = 2^64 − 1, with h mod B for B = 10, 64,
 // 256, 1024 and the top K bits for K = 4, 6, 8, 10: each a warm query, one after another in one
 // process. Prints the medians beside the target for each size, and the pair tables' peak: the
-// most segments' tables alive at once, B + B² numbers of 8 bytes each.
+// most segments' tables alive at once, B + B² numbers of 8 bytes each. Then, where worst_spread
+// turns from the walk to the tables (n = 32·B² + 512, detail::walks_worst), both ways timed for
+// the 32- and 64-bit golden hashes in both maps, B = 2 to 1024, and the walk over the tables.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -63,6 +65,72 @@ void register_one(const timed_hash& one, const timed_n& at) {
       ->ReportAggregatesOnly(true);
 }
 
+std::vector<timed_hash> crossing_hashes() {
+  std::vector<timed_hash> hashes;
+  for (const unsigned word : {32U, 64U}) {
+    const std::uint64_t golden = word == 32 ? 2654435769U : golden_64;
+    const std::string in_word = std::to_string(word);
+    for (const unsigned bits : {1U, 4U, 6U, 8U, 10U}) {
+      const std::uint64_t buckets = std::uint64_t{1} << bits;
+      hashes.push_back({in_word + "/mod/" + std::to_string(buckets), {golden, 0, buckets, word}});
+      hashes.push_back(
+          {in_word + "/top/" + std::to_string(bits), hashspread::top_bits_hash(golden, 0, bits, word)});
+    }
+    hashes.push_back({in_word + "/mod/10", {golden, 0, 10, word}});
+  }
+  return hashes;
+}
+
+std::uint64_t crossing_n(const hashspread::linear_hash& hash) {
+  return 32 * hash.buckets * hash.buckets + 512;
+}
+
+void register_crossing(const timed_hash& one) {
+  const hashspread::linear_hash hash = one.hash;
+  const std::uint64_t n = crossing_n(hash);
+  benchmark::RegisterBenchmark(("crossing/walked/" + one.name).c_str(),
+                               // cppcheck-suppress constParameter ; its loop needs it non-const
+                               // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
+                               [hash, n](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   benchmark::DoNotOptimize(
+                                       hashspread::walked_worst_spread(hash, n));
+                                 }
+                               })
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+  benchmark::RegisterBenchmark(("crossing/tabled/" + one.name).c_str(),
+                               // cppcheck-suppress constParameter ; its loop needs it non-const
+                               // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
+                               [hash, n](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   benchmark::DoNotOptimize(
+                                       hashspread::tabled_worst_spread(hash, n));
+                                 }
+                               })
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+
+void print_crossing(const median_keeper& medians, const std::vector<timed_hash>& hashes) {
+  std::printf("\n%-12s %10s %12s %12s %12s\n", "word/map/B|K", "n", "walked (us)", "tabled (us)",
+              "walk/tables");
+  for (const timed_hash& one : hashes) {
+    const double walked = medians.median("crossing/walked/" + one.name, "");
+    const double tabled = medians.median("crossing/tabled/" + one.name, "");
+    if (walked == 0 || tabled == 0) {
+      continue;
+    }
+    std::printf("%-12s %10llu %12.1f %12.1f %12.2f\n", one.name.c_str(),
+                static_cast<unsigned long long>(crossing_n(one.hash)), walked * 1e6,
+                tabled * 1e6, walked / tabled);
+  }
+  std::printf("(medians of 5 repetitions, warm; at n = 32 B^2 + 512 worst_spread walks, past it\n"
+              " it takes the tables)\n");
+}
+
 void print_table(const median_keeper& medians, const std::vector<timed_hash>& hashes) {
   std::printf("\n%-9s %7s %12s %13s %12s %10s %8s %12s\n", "map/B|K", "worst", "at 2^32 (us)",
               "at 2^64-1 (us)", "target (us)", "of target", "tables", "peak (MiB)");
@@ -94,6 +162,12 @@ int main(int argc, char** argv) {
       register_one(one, at);
     }
   }
-  return run_benchmarks(argc, argv,
-                        [&hashes](const median_keeper& medians) { print_table(medians, hashes); });
+  const std::vector<timed_hash> crossing = crossing_hashes();
+  for (const timed_hash& one : crossing) {
+    register_crossing(one);
+  }
+  return run_benchmarks(argc, argv, [&hashes, &crossing](const median_keeper& medians) {
+    print_table(medians, hashes);
+    print_crossing(medians, crossing);
+  });
 }

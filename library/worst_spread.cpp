@@ -31,9 +31,11 @@
 // all prefixes is the largest entry of the pairs, once draw 0's bucket is added and the residues
 // are moved to buckets as the closed form moves them.
 //
-// The numbers stay unsigned: D_i(S1) + M(S2) counts rights of S1·S2, below 2^64, and only its
-// excess over D_j(S1) can be the larger, so the candidate is that excess or 0 and never passes
-// 2^64 − 1, where a signed difference would (A = 0 in a 64-bit word reaches 2^64 − 2).
+// A segment holds P_ij = M_ij + D_j rather than M_ij, which joins as
+//     P_ij(S1·S2) = max(P_ij(S1) + D_{j−s}(S2), D_i(S1) + P_{i−s, j−s}(S2)):
+// two sums and a maximum, no difference. Both sums are at most the rights of S1·S2 (P_ij is
+// count_i of a prefix plus count_j of the rest), so the numbers stay unsigned and below 2^64,
+// where a signed count_i − count_j would not (A = 0 in a 64-bit word reaches 2^64 − 2).
 namespace hashspread {
 namespace {
 
@@ -301,9 +303,14 @@ tabled_worst tabled_worst_of(const linear_hash& hash, std::uint64_t n) {
                          : tabled_worst_in<uint128>(hash, n, pool);
 }
 
+// The walk costs 1 to 2 ns a draw, the tables' joins grow with log n and B². At the rule's
+// n = 32·B² + 512, `bench/worst_spread_bench --benchmark_filter=crossing` timed the walk at 0.7
+// to 1.7 times the tables for B = 10 to 256 (the 32- and 64-bit golden hashes, both maps, warm),
+// 1.3 to 2.2 at B = 2 (under a microsecond each) and a fifth at B = 1024, whose tables hold
+// 8 MiB a segment (one core of a shared 15-core AMD EPYC, g++ 12 Release, 2027-01-04).
 bool walks_worst(const linear_hash& hash, std::uint64_t n) {
   const std::uint64_t b = hash.buckets;
-  return b > most_tabled_buckets || n <= 4 * b * b + 256;
+  return b > most_tabled_buckets || n <= 32 * b * b + 512;
 }
 
 }  // namespace detail
