@@ -73,8 +73,8 @@ std::vector<timed_hash> crossing_hashes() {
     for (const unsigned bits : {1U, 4U, 6U, 8U, 10U}) {
       const std::uint64_t buckets = std::uint64_t{1} << bits;
       hashes.push_back({in_word + "/mod/" + std::to_string(buckets), {golden, 0, buckets, word}});
-      hashes.push_back(
-          {in_word + "/top/" + std::to_string(bits), hashspread::top_bits_hash(golden, 0, bits, word)});
+      hashes.push_back({in_word + "/top/" + std::to_string(bits),
+                        hashspread::top_bits_hash(golden, 0, bits, word)});
     }
     hashes.push_back({in_word + "/mod/10", {golden, 0, 10, word}});
   }
@@ -88,27 +88,27 @@ std::uint64_t crossing_n(const hashspread::linear_hash& hash) {
 void register_crossing(const timed_hash& one) {
   const hashspread::linear_hash hash = one.hash;
   const std::uint64_t n = crossing_n(hash);
-  benchmark::RegisterBenchmark(("crossing/walked/" + one.name).c_str(),
-                               // cppcheck-suppress constParameter ; its loop needs it non-const
-                               // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
-                               [hash, n](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   benchmark::DoNotOptimize(
-                                       hashspread::walked_worst_spread(hash, n));
-                                 }
-                               })
+  benchmark::RegisterBenchmark(
+      ("crossing/walked/" + one.name).c_str(),
+      // cppcheck-suppress constParameter ; its loop needs it non-const
+      // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
+      [hash, n](benchmark::State& state) {
+        for (auto _ : state) {
+          benchmark::DoNotOptimize(hashspread::walked_worst_spread(hash, n));
+        }
+      })
       ->Unit(benchmark::kMicrosecond)
       ->Repetitions(5)
       ->ReportAggregatesOnly(true);
-  benchmark::RegisterBenchmark(("crossing/tabled/" + one.name).c_str(),
-                               // cppcheck-suppress constParameter ; its loop needs it non-const
-                               // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
-                               [hash, n](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   benchmark::DoNotOptimize(
-                                       hashspread::tabled_worst_spread(hash, n));
-                                 }
-                               })
+  benchmark::RegisterBenchmark(
+      ("crossing/tabled/" + one.name).c_str(),
+      // cppcheck-suppress constParameter ; its loop needs it non-const
+      // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
+      [hash, n](benchmark::State& state) {
+        for (auto _ : state) {
+          benchmark::DoNotOptimize(hashspread::tabled_worst_spread(hash, n));
+        }
+      })
       ->Unit(benchmark::kMicrosecond)
       ->Repetitions(5)
       ->ReportAggregatesOnly(true);
@@ -124,11 +124,12 @@ void print_crossing(const median_keeper& medians, const std::vector<timed_hash>&
       continue;
     }
     std::printf("%-12s %10llu %12.1f %12.1f %12.2f\n", one.name.c_str(),
-                static_cast<unsigned long long>(crossing_n(one.hash)), walked * 1e6,
-                tabled * 1e6, walked / tabled);
+                static_cast<unsigned long long>(crossing_n(one.hash)), walked * 1e6, tabled * 1e6,
+                walked / tabled);
   }
-  std::printf("(medians of 5 repetitions, warm; at n = 32 B^2 + 512 worst_spread walks, past it\n"
-              " it takes the tables)\n");
+  std::printf(
+      "(medians of 5 repetitions, warm; at n = 32 B^2 + 512 worst_spread walks, past it\n"
+      " it takes the tables)\n");
 }
 
 void print_table(const median_keeper& medians, const std::vector<timed_hash>& hashes) {

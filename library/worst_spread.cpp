@@ -111,7 +111,7 @@ class tables {
 struct table_segment {
   std::uint64_t rights = 0;
   std::uint64_t shift = 0;  // what it adds to the residues after it, mod B, as in the closed form
-  tables counts{};          // D_r, then P_ij = M_ij + D_j at B + i·B + j; none without rights
+  tables sums{};            // D_r, then P_ij = M_ij + D_j at B + i·B + j; none without rights
 };
 
 struct table_joiner {
@@ -127,14 +127,14 @@ struct table_joiner {
     const std::uint64_t by = into.shift;
     const std::uint64_t shift = by + second.shift;
     into.shift = shift < buckets ? shift : shift - buckets;
-    if (second.rights == 0 || second.counts.empty()) {
+    if (second.rights == 0 || second.sums.empty()) {
       return;
     }
-    if (into.counts.empty()) {
-      into.counts.take_zeroed(*pool);
+    if (into.sums.empty()) {
+      into.sums.take_zeroed(*pool);
     }
     into.rights += second.rights;
-    join_tables(into.counts.data(), second.counts.data(), by);
+    join_tables(into.sums.data(), second.sums.data(), by);
   }
 
   // The first segment's D and P (in `first`) joined with the second's, whose residue r lands
@@ -231,22 +231,23 @@ detail::tabled_worst tabled_worst_in(const linear_hash& hash, std::uint64_t n, t
   pool.start_call();
   const table_joiner joining{b, &pool};
   table_segment right{1, shifts.right, {}};
-  right.counts.take_zeroed(pool);
-  std::uint64_t* const counts = right.counts.data();
-  counts[0] = 1;
+  right.sums.take_zeroed(pool);
+  std::uint64_t* const first_right = right.sums.data();
+  first_right[0] = 1;
   // M_0j = 1 for j != 0, and D_0 = 1: P holds 1 along row 0 and column 0.
-  std::fill_n(counts + b, b, std::uint64_t{1});
+  std::fill_n(first_right + b, b, std::uint64_t{1});
   for (std::uint64_t i = 1; i < b; ++i) {
-    counts[b + i * b] = 1;
+    first_right[b + i * b] = 1;
   }
   const table_segment up{0, shifts.up, {}};
   const detail::euclid_line<wide> line = detail::line_of<wide>(hash);
-  const table_segment whole = detail::euclid_path(joining, line.p, line.q, line.r, n - 1, up, right);
-  if (whole.counts.empty()) {
+  const table_segment whole =
+      detail::euclid_path(joining, line.p, line.q, line.r, n - 1, up, right);
+  if (whole.sums.empty()) {
     return {1, pool.peak()};
   }
   const std::uint64_t first = (shifts.first_bucket + b - shifts.offset) % b;
-  return {worst_of_table(whole.counts.data(), b, first), pool.peak()};
+  return {worst_of_table(whole.sums.data(), b, first), pool.peak()};
 }
 
 // The walk's state: the counts, the fullest, and a bound on the least count from below with
@@ -321,8 +322,8 @@ std::uint64_t tabled_worst_spread(const linear_hash& hash, std::uint64_t n) {
 
 worst_spread_found walked_worst_spread(const linear_hash& hash, std::uint64_t n) {
   check_draws(hash, n);
-  if (hash.buckets == 1) {
-    return {};  // one bucket has no spread, whatever n
+  if (hash.buckets < 2) {
+    return {};  // one bucket has no spread, whatever n (and none check_hash has refused)
   }
   std::vector<std::uint64_t> each(hash.buckets, 0);
   running_spread running{each.data(), hash.buckets};

@@ -4,6 +4,8 @@
 // says of the answer (the spread at first_n is the worst, one draw before it is less, and no n
 // has a spread above the worst). Built twice: against the library as built and against the one
 // whose 128-bit numbers are 64-bit halves.
+#include "hashspread/worst_spread.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "hashspread/linear_hash.hpp"
-#include "hashspread/worst_spread.hpp"
 #include "worst_spread.h"
 
 namespace hashspread {
@@ -24,7 +25,9 @@ void PrintTo(const linear_hash& hash, std::ostream* out);
 void PrintTo(const linear_hash& hash, std::ostream* out) {
   *out << "w = " << hash.word << ", A = " << hash.multiplier << ", C = " << hash.addend
        << (hash.map == bucket_map::top_bits ? ", K = " : ", B = ")
-       << (hash.map == bucket_map::top_bits ? std::countr_zero(hash.buckets) : hash.buckets);
+       << (hash.map == bucket_map::top_bits
+               ? static_cast<std::uint64_t>(std::countr_zero(hash.buckets))
+               : hash.buckets);
 }
 }  // namespace hashspread
 
@@ -39,8 +42,8 @@ constexpr std::uint64_t golden_32 = 2654435769U;
 constexpr std::uint64_t golden_64 = 11400714819323198485U;
 
 #ifdef HASHSPREAD_EMULATED
-constexpr std::uint64_t start_slice = 60;    // every n from 0
-constexpr std::uint64_t wrap_margin = 30;    // every n this far either side of the first wrap
+constexpr std::uint64_t start_slice = 60;        // every n from 0
+constexpr std::uint64_t wrap_margin = 30;        // every n this far either side of the first wrap
 constexpr std::uint64_t walk_budget = 1U << 20;  // draws times buckets the walk may take
 #else
 constexpr std::uint64_t start_slice = 300;
@@ -61,8 +64,8 @@ std::vector<worst_spread_found> walked_worst(const linear_hash& hash, std::uint6
   std::uint64_t value = hash.addend;
   for (std::uint64_t n = 1; n <= last; ++n) {
     const std::uint64_t bucket = hash.map == bucket_map::remainder ? value % hash.buckets
-                                 : k == 0                         ? 0
-                                                                  : value >> (hash.word - k);
+                                 : k == 0                          ? 0
+                                                                   : value >> (hash.word - k);
     ++tally[bucket];
     value = (value + hash.multiplier) & word_mask(hash);
     const auto [least, most] = std::minmax_element(tally.begin(), tally.end());
@@ -87,7 +90,8 @@ std::vector<std::uint64_t> checked_n(const linear_hash& hash, std::uint64_t slic
   }
   const std::uint64_t reach = walk_budget / hash.buckets;
   const std::uint64_t wrap = first_wrap(hash);
-  const std::uint64_t middle = wrap > slice + margin && wrap + margin <= reach ? wrap : reach - margin;
+  const std::uint64_t middle =
+      wrap > slice + margin && wrap + margin <= reach ? wrap : reach - margin;
   for (std::uint64_t n = std::max(middle - margin, slice + 1); n <= middle + margin; ++n) {
     each.push_back(n);
   }
@@ -125,9 +129,9 @@ std::vector<linear_hash> edge_table() {
       std::uint64_t a = 0;
       std::uint64_t c = 0;
     };
-    const multiplier_and_addend pairs[] = {
-        {0, 12345}, {1, 0}, {1, mask - 100}, {mask, 0}, {mask, 77}, {golden, 0},
-        {golden, mask / 3}, {golden - 1, 5}, {52223, 94399}};
+    const multiplier_and_addend pairs[] = {{0, 12345},         {1, 0},          {1, mask - 100},
+                                           {mask, 0},          {mask, 77},      {golden, 0},
+                                           {golden, mask / 3}, {golden - 1, 5}, {52223, 94399}};
     for (const multiplier_and_addend& pair : pairs) {
       for (const std::uint64_t b : {1U, 2U, 3U, 7U, 10U, 16U, 64U, 256U}) {
         hashes.push_back({pair.a, pair.c, b, word, bucket_map::remainder});
