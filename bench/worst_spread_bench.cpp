@@ -65,6 +65,24 @@ void register_one(const timed_hash& one, const timed_n& at) {
       ->ReportAggregatesOnly(true);
 }
 
+// worst_spread_reached at the last n, which takes the first n from the tables up to 256 buckets
+// and by bisection past them.
+void register_reached(const timed_hash& one) {
+  const hashspread::linear_hash hash = one.hash;
+  benchmark::RegisterBenchmark(
+      ("worst_spread_reached/" + one.name).c_str(),
+      // cppcheck-suppress constParameter ; its loop needs it non-const
+      // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
+      [hash](benchmark::State& state) {
+        for (auto _ : state) {
+          benchmark::DoNotOptimize(hashspread::worst_spread_reached(hash, timed_ns[1].n));
+        }
+      })
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+
 std::vector<timed_hash> crossing_hashes() {
   std::vector<timed_hash> hashes;
   for (const unsigned word : {32U, 64U}) {
@@ -133,8 +151,8 @@ void print_crossing(const median_keeper& medians, const std::vector<timed_hash>&
 }
 
 void print_table(const median_keeper& medians, const std::vector<timed_hash>& hashes) {
-  std::printf("\n%-9s %7s %12s %13s %12s %10s %8s %12s\n", "map/B|K", "worst", "at 2^32 (us)",
-              "at 2^64-1 (us)", "target (us)", "of target", "tables", "peak (MiB)");
+  std::printf("\n%-9s %7s %12s %13s %12s %10s %8s %12s %14s\n", "map/B|K", "worst", "at 2^32 (us)",
+              "at 2^64-1 (us)", "target (us)", "of target", "tables", "peak (MiB)", "reached (us)");
   for (const timed_hash& one : hashes) {
     const double at_32 = medians.median(benchmark_name(one, timed_ns[0]), "");
     const double at_64 = medians.median(benchmark_name(one, timed_ns[1]), "");
@@ -145,13 +163,16 @@ void print_table(const median_keeper& medians, const std::vector<timed_hash>& ha
         hashspread::detail::tabled_worst_of(one.hash, timed_ns[1].n);
     const double b = static_cast<double>(one.hash.buckets);
     const double peak = static_cast<double>(found.most_tables) * (b + b * b) * 8 / (1 << 20);
-    std::printf("%-9s %7llu %12.1f %13.1f %12.0f %10.2f %8zu %12.1f\n", one.name.c_str(),
+    const double reached = medians.median("worst_spread_reached/" + one.name, "");
+    std::printf("%-9s %7llu %12.1f %13.1f %12.0f %10.2f %8zu %12.1f %14.1f\n", one.name.c_str(),
                 static_cast<unsigned long long>(found.spread), at_32 * 1e6, at_64 * 1e6,
-                one.target_seconds * 1e6, at_64 / one.target_seconds, found.most_tables, peak);
+                one.target_seconds * 1e6, at_64 / one.target_seconds, found.most_tables, peak,
+                reached * 1e6);
   }
   std::printf(
       "(medians of 5 repetitions, warm; the 64-bit golden hash, C = 0; worst: at 2^64 - 1;\n"
-      " of target: the median at 2^64 - 1 over the target; tables and peak: at 2^64 - 1)\n");
+      " of target: the median at 2^64 - 1 over the target; tables and peak: at 2^64 - 1;\n"
+      " reached: worst_spread_reached at 2^64 - 1, 0 where not run)\n");
 }
 
 }  // namespace
@@ -161,6 +182,9 @@ int main(int argc, char** argv) {
   for (const timed_hash& one : hashes) {
     for (const timed_n& at : timed_ns) {
       register_one(one, at);
+    }
+    if (one.hash.buckets <= 256) {
+      register_reached(one);  // past 256 buckets, a bisection of some 40 queries
     }
   }
   const std::vector<timed_hash> crossing = crossing_hashes();

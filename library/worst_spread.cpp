@@ -114,6 +114,10 @@ struct table_segment {
   tables sums{};            // D_r, then P_ij = M_ij + D_j at B + i·B + j; none without rights
 };
 
+// With `firsts`, a segment also keeps F_ij, the rights of the first of its prefixes where M_ij is
+// reached (0: the empty one), B² numbers more: where the second segment's term wins, strictly, it
+// is S1's rights plus F(S2); on a tie S1's own prefix comes first.
+template <bool firsts>
 struct table_joiner {
   using part = table_segment;
   std::uint64_t buckets = 1;
@@ -133,15 +137,17 @@ struct table_joiner {
     if (into.sums.empty()) {
       into.sums.take_zeroed(*pool);
     }
+    const std::uint64_t rights_before = into.rights;
     into.rights += second.rights;
-    join_tables(into.sums.data(), second.sums.data(), by);
+    join_tables(into.sums.data(), second.sums.data(), by, rights_before);
   }
 
   // The first segment's D and P (in `first`) joined with the second's, whose residue r lands
   // on r + by: row i of the result takes row i − by of the second, its columns moved by `by`.
   //     P_ij = max(P_ij(S1) + D_{j−by}(S2), D_i(S1) + P_{i−by, j−by}(S2))
   // (M_ij + D_j of the whole), two sums of counts of the whole's rights: neither wraps.
-  void join_tables(std::uint64_t* first, const std::uint64_t* second, std::uint64_t by) const {
+  void join_tables(std::uint64_t* first, const std::uint64_t* second, std::uint64_t by,
+                   std::uint64_t rights_before) const {
     const std::uint64_t b = buckets;
     std::uint64_t* const d = first;
     const std::uint64_t* const d_second = second;
@@ -151,8 +157,18 @@ struct table_joiner {
       const std::uint64_t* const row_second = second + b + from * b;
       const std::uint64_t d_i = d[i];
       const std::uint64_t split = b - by;
-      raise_run(row + by, row_second, d_second, d_i, split);
-      raise_run(row, row_second + split, d_second + split, d_i, by);
+      if constexpr (firsts) {
+        std::uint64_t* const at = row + b * b;
+        const std::uint64_t* const at_second = row_second + b * b;
+        raise_run_first(row + by, row_second, d_second, d_i, split, at + by, at_second,
+                        rights_before);
+        raise_run_first(row, row_second + split, d_second + split, d_i, by, at, at_second + split,
+                        rights_before);
+      } else {
+        static_cast<void>(rights_before);
+        raise_run(row + by, row_second, d_second, d_i, split);
+        raise_run(row, row_second + split, d_second + split, d_i, by);
+      }
     }
     const std::uint64_t split = b - by;
     for (std::uint64_t r = 0; r < split; ++r) {
@@ -169,9 +185,29 @@ struct table_joiner {
       row[j] = std::max(row[j] + d_second[j], d_i + row_second[j]);
     }
   }
+
+  static void raise_run_first(std::uint64_t* row, const std::uint64_t* row_second,
+                              const std::uint64_t* d_second, std::uint64_t d_i,
+                              std::uint64_t length, std::uint64_t* at,
+                              const std::uint64_t* at_second, std::uint64_t rights_before) {
+    for (std::uint64_t j = 0; j < length; ++j) {
+      const std::uint64_t kept = row[j] + d_second[j];
+      const std::uint64_t joined = d_i + row_second[j];
+      if (joined > kept) {
+        row[j] = joined;
+        at[j] = rights_before + at_second[j];
+      } else {
+        row[j] = kept;
+      }
+    }
+  }
 };
 
 constexpr std::uint64_t kept_pool_buckets = 256;
+constexpr std::uint64_t kept_first_buckets = 64;
+// The first n from the tables up to here (B + 2·B² numbers a segment, 75 MB at most at 256
+// buckets), by bisection past it.
+constexpr std::uint64_t most_first_buckets = 256;
 
 void check_draws(const linear_hash& hash, std::uint64_t n) {
   check_hash(hash);
@@ -207,8 +243,11 @@ path_shifts shifts_of(const linear_hash& hash) {
 
 // The largest M_ij = P_ij − D_j of the whole path's table, with draw 0 in its bucket f: in
 // residues, f − offset holds one more from the start, so its row gains 1 and its column loses 1.
-std::uint64_t worst_of_table(const std::uint64_t* d, std::uint64_t b, std::uint64_t first) {
-  std::uint64_t worst = 1;  // draw 0 alone, for B >= 2
+// With the firsts (F after P), also the least n at which it comes: a pair's largest difference
+// first comes after draw 0 and F_ij draws of the path.
+worst_spread_found worst_of_table(const std::uint64_t* d, std::uint64_t b, std::uint64_t first,
+                                  bool firsts) {
+  worst_spread_found worst{1, 1};  // draw 0 alone, for B >= 2
   for (std::uint64_t i = 0; i < b; ++i) {
     const std::uint64_t* const row = d + b + i * b;
     for (std::uint64_t j = 0; j < b; ++j) {
@@ -218,18 +257,21 @@ std::uint64_t worst_of_table(const std::uint64_t* d, std::uint64_t b, std::uint6
       } else if (j == first && i != first) {
         value = value == 0 ? 0 : value - 1;
       }
-      worst = std::max(worst, value);
+      const std::uint64_t at = firsts ? row[b * b + j] + 1 : 0;
+      if (value > worst.spread || (value == worst.spread && at < worst.first_n)) {
+        worst = {value, at};
+      }
     }
   }
   return worst;
 }
 
-template <typename wide>
+template <bool firsts, typename wide>
 detail::tabled_worst tabled_worst_in(const linear_hash& hash, std::uint64_t n, table_pool& pool) {
   const std::uint64_t b = hash.buckets;
   const path_shifts shifts = shifts_of(hash);
   pool.start_call();
-  const table_joiner joining{b, &pool};
+  const table_joiner<firsts> joining{b, &pool};
   table_segment right{1, shifts.right, {}};
   right.sums.take_zeroed(pool);
   std::uint64_t* const first_right = right.sums.data();
@@ -239,15 +281,19 @@ detail::tabled_worst tabled_worst_in(const linear_hash& hash, std::uint64_t n, t
   for (std::uint64_t i = 1; i < b; ++i) {
     first_right[b + i * b] = 1;
   }
+  if constexpr (firsts) {
+    std::fill_n(first_right + b + b * b + 1, b - 1, std::uint64_t{1});  // M_0j after one right
+  }
   const table_segment up{0, shifts.up, {}};
   const detail::euclid_line<wide> line = detail::line_of<wide>(hash);
   const table_segment whole =
       detail::euclid_path(joining, line.p, line.q, line.r, n - 1, up, right);
   if (whole.sums.empty()) {
-    return {1, pool.peak()};
+    return {1, firsts ? 1U : 0U, pool.peak()};
   }
   const std::uint64_t first = (shifts.first_bucket + b - shifts.offset) % b;
-  return {worst_of_table(whole.sums.data(), b, first), pool.peak()};
+  const worst_spread_found worst = worst_of_table(whole.sums.data(), b, first, firsts);
+  return {worst.spread, firsts ? worst.first_n : 0, pool.peak()};
 }
 
 // The walk's state: the counts, the fullest, and a bound on the least count from below with
@@ -282,26 +328,38 @@ struct running_spread {
 
 namespace detail {
 
-tabled_worst tabled_worst_of(const linear_hash& hash, std::uint64_t n) {
+tabled_worst tabled_worst_of(const linear_hash& hash, std::uint64_t n, bool firsts) {
   check_draws(hash, n);
   if (hash.buckets > most_tabled_buckets) {
     refuse("the buckets are more than the pair tables take, 1024: ", hash.buckets);
   }
+  if (firsts && hash.buckets > most_first_buckets) {
+    refuse("the buckets are more than the tables of first n take, 256: ", hash.buckets);
+  }
   if (n == 0 || hash.buckets == 1) {
     return {};
   }
-  // Up to kept_pool_buckets the pool stays with the thread for its next call with the same B, as
-  // the closed form's does (at most 72 blocks, 36 MiB at 256 buckets): a repeated query finds
-  // its blocks and their pages in place. Past it the tables, up to 8 MiB each, go with the call.
-  const auto size = static_cast<std::size_t>(hash.buckets + hash.buckets * hash.buckets);
+  // Up to kept_pool_buckets (kept_first_buckets with the firsts) the pool stays with the thread
+  // for its next call with the same B, as the closed form's does (at most 72 blocks: 36 MiB at
+  // 256 buckets, 4.8 MiB at 64 with the firsts): a repeated query finds its blocks and their pages
+  // in place. Past it the tables, up to 8 MiB each, go with the call.
+  const std::uint64_t b = hash.buckets;
+  const auto size = static_cast<std::size_t>(b + (firsts ? 2 : 1) * b * b);
   thread_local table_pool kept(0);
+  thread_local table_pool kept_first(0);
   table_pool own(size);
-  if (hash.buckets <= kept_pool_buckets && kept.size() != size) {
-    kept = table_pool(size);
+  table_pool& kept_here = firsts ? kept_first : kept;
+  const bool keep = b <= (firsts ? kept_first_buckets : kept_pool_buckets);
+  if (keep && kept_here.size() != size) {
+    kept_here = table_pool(size);
   }
-  table_pool& pool = hash.buckets <= kept_pool_buckets ? kept : own;
-  return hash.word == 32 ? tabled_worst_in<std::uint64_t>(hash, n, pool)
-                         : tabled_worst_in<uint128>(hash, n, pool);
+  table_pool& pool = keep ? kept_here : own;
+  if (firsts) {
+    return hash.word == 32 ? tabled_worst_in<true, std::uint64_t>(hash, n, pool)
+                           : tabled_worst_in<true, uint128>(hash, n, pool);
+  }
+  return hash.word == 32 ? tabled_worst_in<false, std::uint64_t>(hash, n, pool)
+                         : tabled_worst_in<false, uint128>(hash, n, pool);
 }
 
 // The walk costs 1 to 2 ns a draw, the tables' joins grow with log n and B². At the rule's
@@ -317,7 +375,7 @@ bool walks_worst(const linear_hash& hash, std::uint64_t n) {
 }  // namespace detail
 
 std::uint64_t tabled_worst_spread(const linear_hash& hash, std::uint64_t n) {
-  return detail::tabled_worst_of(hash, n).spread;
+  return detail::tabled_worst_of(hash, n, false).spread;
 }
 
 worst_spread_found walked_worst_spread(const linear_hash& hash, std::uint64_t n) {
@@ -349,6 +407,10 @@ worst_spread_found worst_spread_reached(const linear_hash& hash, std::uint64_t n
   check_draws(hash, n);
   if (detail::walks_worst(hash, n)) {
     return walked_worst_spread(hash, n);
+  }
+  if (hash.buckets <= most_first_buckets) {
+    const detail::tabled_worst found = detail::tabled_worst_of(hash, n, true);
+    return {found.spread, found.first_n};
   }
   const std::uint64_t worst = tabled_worst_spread(hash, n);
   // The least n whose worst spread is `worst`, in (low, high]: the walk takes it once it is the

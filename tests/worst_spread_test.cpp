@@ -112,6 +112,12 @@ void expect_walked(const linear_hash& hash) {
     }
     ASSERT_EQ(hashspread::worst_spread(hash, n), walked[n].spread) << "n = " << n;
     if (!many || at % 8 == 0) {
+      if (hash.buckets <= 256) {
+        const hashspread::detail::tabled_worst tabled =
+            hashspread::detail::tabled_worst_of(hash, n, true);
+        ASSERT_EQ(tabled.spread, walked[n].spread) << "n = " << n;
+        ASSERT_EQ(tabled.first_n, walked[n].first_n) << "n = " << n;
+      }
       const worst_spread_found found = hashspread::worst_spread_reached(hash, n);
       ASSERT_EQ(found.spread, walked[n].spread) << "n = " << n;
       ASSERT_EQ(found.first_n, walked[n].first_n) << "n = " << n;

@@ -11,8 +11,8 @@
 namespace hashspread {
 
 // The largest spread after any of the draws 0 … m−1, m from 0 to n, and the least such m.
-// Both from one call, as they come from the same search: spread 0 with first_n 0 where the spread
-// has stayed 0 (n = 0, or one bucket).
+// Both from one call, as they come from the same search (a second call would repeat it): spread
+// 0 with first_n 0 where the spread has stayed 0 (n = 0, or one bucket).
 struct worst_spread_found {
   std::uint64_t spread = 0;
   std::uint64_t first_n = 0;
@@ -29,8 +29,10 @@ inline constexpr std::uint64_t most_tabled_buckets = 1024;
 // pair tables where they cost less than a walk of the draws, by the walk otherwise.
 std::uint64_t worst_spread(const linear_hash& hash, std::uint64_t n);
 
-// The worst spread with the first n at which it is reached. From the pair tables, the first n
-// is found by bisection on worst_spread (which only grows with n): about log2(n) more calls.
+// The worst spread with the first n at which it is reached. Up to 256 buckets the pair tables
+// also keep where each pair's largest difference first comes (twice the memory, about the time);
+// past them the first n is found by bisection on worst_spread, which only grows with n: about
+// log2(n) more queries.
 worst_spread_found worst_spread_reached(const linear_hash& hash, std::uint64_t n);
 
 // Each of the two ways worst_spread chooses between, whatever it costs: for a test that checks
