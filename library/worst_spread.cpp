@@ -95,9 +95,12 @@ class tables {
   }
 
   bool empty() const { return data_ == nullptr; }
-  void take_zeroed(table_pool& pool) {
+  void take(table_pool& pool) {
     pool_ = &pool;
     data_ = pool.take();
+  }
+  void take_zeroed(table_pool& pool) {
+    take(pool);
     std::fill_n(data_, pool.size(), std::uint64_t{0});
   }
   std::uint64_t* data() { return data_; }
@@ -135,7 +138,12 @@ struct table_joiner {
       return;
     }
     if (into.sums.empty()) {
-      into.sums.take_zeroed(*pool);
+      // Onto no rights (D = P = F = 0) the join is the second's tables moved by `by`: as
+      // P_ij >= D_j, max(D_{j−by}, P_{i−by, j−by}) is the latter, and F follows it.
+      into.sums.take(*pool);
+      into.rights = second.rights;
+      move_tables(into.sums.data(), second.sums.data(), by);
+      return;
     }
     const std::uint64_t rights_before = into.rights;
     into.rights += second.rights;
@@ -176,6 +184,29 @@ struct table_joiner {
     }
     for (std::uint64_t r = split; r < b; ++r) {
       d[r - split] += d_second[r];
+    }
+  }
+
+  // The second's D, P (and F) moved by `by` into `first`: a copy where by = 0.
+  void move_tables(std::uint64_t* first, const std::uint64_t* second, std::uint64_t by) const {
+    const std::uint64_t b = buckets;
+    if (by == 0) {
+      std::copy_n(second, pool->size(), first);
+      return;
+    }
+    const std::uint64_t split = b - by;
+    const auto move_run = [by, split](std::uint64_t* to, const std::uint64_t* from) {
+      std::copy_n(from, split, to + by);
+      std::copy_n(from + split, by, to);
+    };
+    move_run(first, second);
+    const std::uint64_t tables = firsts ? 2 : 1;
+    for (std::uint64_t t = 0; t < tables; ++t) {
+      const std::uint64_t start = b + t * b * b;
+      for (std::uint64_t i = 0; i < b; ++i) {
+        const std::uint64_t from = i >= by ? i - by : i + b - by;
+        move_run(first + start + i * b, second + start + from * b);
+      }
     }
   }
 
@@ -363,10 +394,11 @@ tabled_worst tabled_worst_of(const linear_hash& hash, std::uint64_t n, bool firs
 }
 
 // The walk costs 1 to 2 ns a draw, the tables' joins grow with log n and B². At the rule's
-// n = 32·B² + 512, `bench/worst_spread_bench --benchmark_filter=crossing` timed the walk at 0.7
-// to 1.7 times the tables for B = 10 to 256 (the 32- and 64-bit golden hashes, both maps, warm),
-// 1.3 to 2.2 at B = 2 (under a microsecond each) and a fifth at B = 1024, whose tables hold
-// 8 MiB a segment (one core of a shared 15-core AMD EPYC, g++ 12 Release, 2027-01-04).
+// n = 32·B² + 512, `bench/worst_spread_bench --benchmark_filter=crossing` timed the walk at 1.0
+// to 2.5 times the tables for B = 10 to 256 (the 32- and 64-bit golden hashes, both maps, warm),
+// 1.7 to 2.5 at B = 2 (a microsecond each) and a fifth at B = 1024, whose tables hold 8 MiB a
+// segment (one core of a shared 15-core AMD EPYC, g++ 12 Release, 2027-01-04). The crossing
+// lies a little below the rule, which leans to the walk.
 bool walks_worst(const linear_hash& hash, std::uint64_t n) {
   const std::uint64_t b = hash.buckets;
   return b > most_tabled_buckets || n <= 32 * b * b + 512;
