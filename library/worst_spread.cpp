@@ -1,15 +1,14 @@
 #include "hashspread/worst_spread.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "block_pool.h"
+#include "bucket_line.h"
 #include "cheaper_way.h"
 #include "hashspread/linear_hash.hpp"
 #include "walk_kernel.h"
@@ -39,77 +38,10 @@
 namespace hashspread {
 namespace {
 
-// Blocks of B + B² numbers, handed out again once given back: a path makes and drops a few
-// hundred segments, and each would otherwise allocate its tables. Its size is the most blocks
-// alive at once in any call it served; peak() is this call's.
-class table_pool {
- public:
-  explicit table_pool(std::size_t size) : size_(size) {}
-  std::size_t size() const { return size_; }
-  void start_call() { live_ = peak_ = 0; }
-  std::size_t peak() const { return peak_; }
-  std::uint64_t* take() {
-    peak_ = std::max(peak_, ++live_);
-    if (free_.empty()) {
-      blocks_.push_back(std::make_unique<std::uint64_t[]>(size_));
-      return blocks_.back().get();
-    }
-    std::uint64_t* const block = free_.back();
-    free_.pop_back();
-    return block;
-  }
-  void give_back(std::uint64_t* block) {
-    --live_;
-    free_.push_back(block);
-  }
-
- private:
-  std::size_t size_ = 0;
-  std::size_t live_ = 0;
-  std::size_t peak_ = 0;
-  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
-  std::vector<std::uint64_t*> free_;
-};
-
-// A segment's D and M in a block of the pool, or none (all 0).
-class tables {
- public:
-  tables() = default;
-  tables(const tables& other)
-      : pool_(other.pool_), data_(other.data_ != nullptr ? other.pool_->take() : nullptr) {
-    if (data_ != nullptr) {
-      std::copy_n(other.data_, pool_->size(), data_);
-    }
-  }
-  tables(tables&& other) noexcept
-      : pool_(other.pool_), data_(std::exchange(other.data_, nullptr)) {}
-  tables& operator=(tables other) noexcept {
-    std::swap(pool_, other.pool_);
-    std::swap(data_, other.data_);
-    return *this;
-  }
-  ~tables() {
-    if (data_ != nullptr) {
-      pool_->give_back(data_);
-    }
-  }
-
-  bool empty() const { return data_ == nullptr; }
-  void take(table_pool& pool) {
-    pool_ = &pool;
-    data_ = pool.take();
-  }
-  void take_zeroed(table_pool& pool) {
-    take(pool);
-    std::fill_n(data_, pool.size(), std::uint64_t{0});
-  }
-  std::uint64_t* data() { return data_; }
-  const std::uint64_t* data() const { return data_; }
-
- private:
-  table_pool* pool_ = nullptr;
-  std::uint64_t* data_ = nullptr;
-};
+// A segment's D and M are a block of B + B² numbers (B + 2·B² with the firsts) of a
+// detail::block_pool, or none (all 0): a path makes and drops a few hundred segments.
+using table_pool = detail::block_pool;
+using tables = detail::pooled_block;
 
 struct table_segment {
   std::uint64_t rights = 0;
@@ -248,30 +180,6 @@ void check_draws(const linear_hash& hash, std::uint64_t n) {
   }
 }
 
-// How the closed form moves residues for this hash: a right's shift, an up's, the residues' move
-// to buckets, and draw 0's bucket (linear_hash.cpp takes the same, with its reasons).
-struct path_shifts {
-  std::uint64_t right = 0;
-  std::uint64_t up = 0;
-  std::uint64_t offset = 0;
-  std::uint64_t first_bucket = 0;
-};
-
-std::uint64_t power_of_two_mod(unsigned bits, std::uint64_t m) {
-  return bits < 64 ? (std::uint64_t{1} << bits) % m : (~std::uint64_t{0} % m + 1) % m;
-}
-
-path_shifts shifts_of(const linear_hash& hash) {
-  const std::uint64_t b = hash.buckets;
-  if (hash.map == bucket_map::remainder) {
-    return {hash.multiplier % b, (b - power_of_two_mod(hash.word, b)) % b,
-            (hash.multiplier % b + hash.addend % b) % b, hash.addend % b};
-  }
-  const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(b));
-  const std::uint64_t c_high = low_bits < 64 ? (hash.addend >> low_bits) % b : 0;
-  return {0, 1 % b, c_high, c_high};
-}
-
 // The largest M_ij = P_ij − D_j of the whole path's table, with draw 0 in its bucket f: in
 // residues, f − offset holds one more from the start, so its row gains 1 and its column loses 1.
 // With the firsts (F after P), also the least n at which it comes: a pair's largest difference
@@ -300,11 +208,11 @@ worst_spread_found worst_of_table(const std::uint64_t* d, std::uint64_t b, std::
 template <bool firsts, typename wide>
 detail::tabled_worst tabled_worst_in(const linear_hash& hash, std::uint64_t n, table_pool& pool) {
   const std::uint64_t b = hash.buckets;
-  const path_shifts shifts = shifts_of(hash);
+  const detail::bucket_shifts shifts = detail::bucket_shifts_of(hash);
   pool.start_call();
   const table_joiner<firsts> joining{b, &pool};
   table_segment right{1, shifts.right, {}};
-  right.sums.take_zeroed(pool);
+  right.sums.assign(pool, 0);
   std::uint64_t* const first_right = right.sums.data();
   first_right[0] = 1;
   // M_0j = 1 for j != 0, and D_0 = 1: P holds 1 along row 0 and column 0.
@@ -376,15 +284,11 @@ tabled_worst tabled_worst_of(const linear_hash& hash, std::uint64_t n, bool firs
   // in place. Past it the tables, up to 8 MiB each, go with the call.
   const std::uint64_t b = hash.buckets;
   const auto size = static_cast<std::size_t>(b + (firsts ? 2 : 1) * b * b);
-  thread_local table_pool kept(0);
-  thread_local table_pool kept_first(0);
-  table_pool own(size);
-  table_pool& kept_here = firsts ? kept_first : kept;
   const bool keep = b <= (firsts ? kept_first_buckets : kept_pool_buckets);
-  if (keep && kept_here.size() != size) {
-    kept_here = table_pool(size);
-  }
-  table_pool& pool = keep ? kept_here : own;
+  table_pool own(keep ? 0 : size);
+  table_pool& pool = !keep   ? own
+                     : firsts ? block_pool_of_this_thread<table_joiner<true>>(size)
+                              : block_pool_of_this_thread<table_joiner<false>>(size);
   if (firsts) {
     return hash.word == 32 ? tabled_worst_in<true, std::uint64_t>(hash, n, pool)
                            : tabled_worst_in<true, uint128>(hash, n, pool);
