@@ -286,7 +286,7 @@ tabled_worst tabled_worst_of(const linear_hash& hash, std::uint64_t n, bool firs
   const auto size = static_cast<std::size_t>(b + (firsts ? 2 : 1) * b * b);
   const bool keep = b <= (firsts ? kept_first_buckets : kept_pool_buckets);
   table_pool own(keep ? 0 : size);
-  table_pool& pool = !keep   ? own
+  table_pool& pool = !keep    ? own
                      : firsts ? block_pool_of_this_thread<table_joiner<true>>(size)
                               : block_pool_of_this_thread<table_joiner<false>>(size);
   if (firsts) {
