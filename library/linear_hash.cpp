@@ -5,13 +5,13 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
+#include "block_pool.h"
+#include "bucket_line.h"
 #include "cheaper_way.h"
 #include "hashspread/walk.hpp"
 #include "walk_kernel.h"
@@ -57,76 +57,18 @@ namespace {
 template <std::size_t size>
 using few_residues = std::array<std::uint64_t, size>;
 
-// More are kept in blocks that a thread hands out again once they are given back: a tally makes
-// and drops a few hundred segments, which would otherwise each allocate and free B counts, and
-// many threads doing so keep the allocator and the kernel busier than the tally itself.
-class block_pool {
- public:
-  // This thread's pool of blocks of `size` counts, emptied where the size changes.
-  static block_pool& of_this_thread(std::size_t size) {
-    thread_local block_pool pool;
-    if (pool.size_ != size) {
-      pool.free_.clear();
-      pool.blocks_.clear();
-      pool.size_ = size;
-    }
-    return pool;
-  }
-  std::size_t size() const { return size_; }
-  std::uint64_t* take() {
-    if (free_.empty()) {
-      blocks_.push_back(std::make_unique<std::uint64_t[]>(size_));
-      return blocks_.back().get();
-    }
-    std::uint64_t* const block = free_.back();
-    free_.pop_back();
-    return block;
-  }
-  void give_back(std::uint64_t* block) { free_.push_back(block); }
-
- private:
-  std::size_t size_ = 0;
-  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
-  std::vector<std::uint64_t*> free_;
-};
-
-// B counts in a block of the pool, or none (all 0).
+// More are kept in blocks of this thread's pool (block_pool.h), handed out again once given back.
 class many_residues {
  public:
-  many_residues() = default;
-  many_residues(const many_residues& other)
-      : pool_(other.pool_), data_(other.data_ != nullptr ? other.pool_->take() : nullptr) {
-    if (data_ != nullptr) {
-      std::copy_n(other.data_, pool_->size(), data_);
-    }
-  }
-  many_residues(many_residues&& other) noexcept
-      : pool_(other.pool_), data_(std::exchange(other.data_, nullptr)) {}
-  many_residues& operator=(many_residues other) noexcept {
-    std::swap(pool_, other.pool_);
-    std::swap(data_, other.data_);
-    return *this;
-  }
-  ~many_residues() {
-    if (data_ != nullptr) {
-      pool_->give_back(data_);
-    }
-  }
-
-  bool empty() const { return data_ == nullptr; }
+  bool empty() const { return block_.empty(); }
   void assign(std::size_t size, std::uint64_t value) {
-    if (data_ == nullptr) {
-      pool_ = &block_pool::of_this_thread(size);
-      data_ = pool_->take();
-    }
-    std::fill_n(data_, size, value);
+    block_.assign(detail::block_pool_of_this_thread<many_residues>(size), value);
   }
-  std::uint64_t& operator[](std::size_t index) { return data_[index]; }
-  const std::uint64_t& operator[](std::size_t index) const { return data_[index]; }
+  std::uint64_t& operator[](std::size_t index) { return block_.data()[index]; }
+  const std::uint64_t& operator[](std::size_t index) const { return block_.data()[index]; }
 
  private:
-  block_pool* pool_ = nullptr;
-  std::uint64_t* data_ = nullptr;
+  detail::pooled_block block_{};
 };
 
 template <typename residues_type>
@@ -204,44 +146,14 @@ void add_path(std::uint64_t buckets, wide p, wide q, wide r, std::uint64_t draws
   }
 }
 
-// 2^bits mod m, for bits up to 64.
-std::uint64_t power_of_two_mod(unsigned bits, std::uint64_t m) {
-  return bits < 64 ? (std::uint64_t{1} << bits) % m : (~std::uint64_t{0} % m + 1) % m;
-}
-
 // The draws 1 … n−1 of `hash` added to `each`; `wide` holds the word's 2^w and A·n + C.
 template <typename residues_type, typename wide>
 void add_closed_form(const linear_hash& hash, std::uint64_t draws,
                      std::vector<std::uint64_t>& each) {
-  const std::uint64_t buckets = hash.buckets;
-  const std::uint64_t a = hash.multiplier;
-  const std::uint64_t c = hash.addend;
   const detail::euclid_line<wide> line = detail::line_of<wide>(hash);
-  if (hash.map == bucket_map::remainder) {
-    // Draw i's value is A·i + C − 2^w·⌊(A·i + C) / 2^w⌋: a right adds A to the residue after
-    // it, an up −2^w (mod B), and the residue of draw i's right is its bucket less A + C.
-    const std::uint64_t up_shift = (buckets - power_of_two_mod(hash.word, buckets)) % buckets;
-    const std::uint64_t offset = (a % buckets + c % buckets) % buckets;
-    add_path<residues_type>(buckets, line.p, line.q, line.r, draws, a % buckets, up_shift, offset,
-                            each);
-    return;
-  }
-  // The top K bits of the value are ⌊(A·i + C) / 2^(w−K)⌋ mod 2^K: the ups of the path of that
-  // line, counted mod 2^K. With C = c_high·2^(w−K) + c_low, the line is c_high more than the one
-  // through c_low, and a right moves nothing.
-  const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(buckets));
-  const std::uint64_t c_high = low_bits < 64 ? c >> low_bits : 0;
-  add_path<residues_type>(buckets, line.p, line.q, line.r, draws, 0, 1 % buckets, c_high % buckets,
-                          each);
-}
-
-// The bucket of draw 0, before any wrap.
-std::uint64_t first_bucket(const linear_hash& hash) {
-  if (hash.map == bucket_map::remainder) {
-    return hash.addend % hash.buckets;
-  }
-  const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
-  return low_bits < 64 ? (hash.addend >> low_bits) % hash.buckets : 0;
+  const detail::bucket_shifts shifts = detail::bucket_shifts_of(hash);
+  add_path<residues_type>(hash.buckets, line.p, line.q, line.r, draws, shifts.right, shifts.up,
+                          shifts.offset, each);
 }
 
 // The few residues' sizes, then the word's width.
@@ -306,7 +218,7 @@ std::vector<std::uint64_t> closed_form_counts(const linear_hash& hash, std::uint
   if (n == 0) {
     return each;
   }
-  ++each[first_bucket(hash)];
+  ++each[detail::bucket_shifts_of(hash).first_bucket];
   if (hash.word == 32) {
     add_closed_form_of_size<std::uint64_t>(hash, n, each);
   } else {

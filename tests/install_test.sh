@@ -25,7 +25,7 @@ libdir=$(cd "$prefix" && find . -name libhashspread.a | sed 's|^\./||; s|/libhas
 wanted=$( {
   echo bin/hashspread
   printf 'bin/%s\n' "${commands[@]}"
-  printf 'include/hashspread/%s\n' linear_hash.hpp records.hpp walk.hpp
+  printf 'include/hashspread/%s\n' linear_hash.hpp records.hpp walk.hpp worst_spread.hpp
   printf "$libdir/cmake/hashspread/%s\n" hashspread-config-version.cmake hashspread-config.cmake \
     hashspread-release-version.cmake hashspread-targets.cmake \
     "hashspread-targets-$(tr '[:upper:]' '[:lower:]' <<<"$config").cmake"

@@ -1,0 +1,370 @@
+#include "hashspread/worst_spread.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "block_pool.h"
+#include "bucket_line.h"
+#include "cheaper_way.h"
+#include "hashspread/linear_hash.hpp"
+#include "walk_kernel.h"
+#include "wide_word.h"
+#include "worst_spread.h"
+
+// Why the pair tables give the worst spread.
+//
+// The closed form (linear_hash.cpp) sums a segment of the path of draws by its rights, its shift
+// and the counts D_r of its rights by residue r. Beside D, a segment here keeps, for each ordered
+// pair of residues (i, j), M_ij: the largest count_i − count_j over the segment's prefixes, the
+// counts taken from the segment's start and the empty prefix included, so M_ij >= 0. A prefix of
+// S1·S2 is a prefix of S1, or all of S1 and a prefix of S2 whose residues S1 moves by its shift
+// s, so
+//     M_ij(S1·S2) = max(M_ij(S1), D_i(S1) − D_j(S1) + M_{i−s, j−s}(S2)),
+// which is associative (a maximum over the prefixes of the whole, however grouped): the same
+// path and powers (detail::euclid_path, detail::append_power) join these segments too. The
+// spread after a prefix is the largest count_i − count_j over the pairs, so the worst spread over
+// all prefixes is the largest entry of the pairs, once draw 0's bucket is added and the residues
+// are moved to buckets as the closed form moves them.
+//
+// A segment holds P_ij = M_ij + D_j rather than M_ij, which joins as
+//     P_ij(S1·S2) = max(P_ij(S1) + D_{j−s}(S2), D_i(S1) + P_{i−s, j−s}(S2)):
+// two sums and a maximum, no difference. Both sums are at most the rights of S1·S2 (P_ij is
+// count_i of a prefix plus count_j of the rest), so the numbers stay unsigned and below 2^64,
+// where a signed count_i − count_j would not (A = 0 in a 64-bit word reaches 2^64 − 2).
+namespace hashspread {
+namespace {
+
+// A segment's D and M are a block of B + B² numbers (B + 2·B² with the firsts) of a
+// detail::block_pool, or none (all 0): a path makes and drops a few hundred segments.
+using table_pool = detail::block_pool;
+using tables = detail::pooled_block;
+
+struct table_segment {
+  std::uint64_t rights = 0;
+  std::uint64_t shift = 0;  // what it adds to the residues after it, mod B, as in the closed form
+  tables sums{};            // D_r, then P_ij = M_ij + D_j at B + i·B + j; none without rights
+};
+
+// With `firsts`, a segment also keeps F_ij, the rights of the first of its prefixes where M_ij is
+// reached (0: the empty one), B² numbers more: where the second segment's term wins, strictly, it
+// is S1's rights plus F(S2); on a tie S1's own prefix comes first.
+template <bool firsts>
+struct table_joiner {
+  using part = table_segment;
+  std::uint64_t buckets = 1;
+  table_pool* pool = nullptr;
+
+  // `second` joined onto the end of `into`, in place.
+  void append(part& into, const part& second) const {
+    if (second.rights == 0 && second.shift == 0) {
+      return;
+    }
+    const std::uint64_t by = into.shift;
+    const std::uint64_t shift = by + second.shift;
+    into.shift = shift < buckets ? shift : shift - buckets;
+    if (second.rights == 0 || second.sums.empty()) {
+      return;
+    }
+    if (into.sums.empty()) {
+      // Onto no rights (D = P = F = 0) the join is the second's tables moved by `by`: as
+      // P_ij >= D_j, max(D_{j−by}, P_{i−by, j−by}) is the latter, and F follows it.
+      into.sums.take(*pool);
+      into.rights = second.rights;
+      move_tables(into.sums.data(), second.sums.data(), by);
+      return;
+    }
+    const std::uint64_t rights_before = into.rights;
+    into.rights += second.rights;
+    join_tables(into.sums.data(), second.sums.data(), by, rights_before);
+  }
+
+  // The first segment's D and P (in `first`) joined with the second's, whose residue r lands
+  // on r + by: row i of the result takes row i − by of the second, its columns moved by `by`.
+  //     P_ij = max(P_ij(S1) + D_{j−by}(S2), D_i(S1) + P_{i−by, j−by}(S2))
+  // (M_ij + D_j of the whole), two sums of counts of the whole's rights: neither wraps.
+  void join_tables(std::uint64_t* first, const std::uint64_t* second, std::uint64_t by,
+                   std::uint64_t rights_before) const {
+    const std::uint64_t b = buckets;
+    std::uint64_t* const d = first;
+    const std::uint64_t* const d_second = second;
+    for (std::uint64_t i = 0; i < b; ++i) {
+      const std::uint64_t from = i >= by ? i - by : i + b - by;
+      std::uint64_t* const row = first + b + i * b;
+      const std::uint64_t* const row_second = second + b + from * b;
+      const std::uint64_t d_i = d[i];
+      const std::uint64_t split = b - by;
+      if constexpr (firsts) {
+        std::uint64_t* const at = row + b * b;
+        const std::uint64_t* const at_second = row_second + b * b;
+        raise_run_first(row + by, row_second, d_second, d_i, split, at + by, at_second,
+                        rights_before);
+        raise_run_first(row, row_second + split, d_second + split, d_i, by, at, at_second + split,
+                        rights_before);
+      } else {
+        static_cast<void>(rights_before);
+        raise_run(row + by, row_second, d_second, d_i, split);
+        raise_run(row, row_second + split, d_second + split, d_i, by);
+      }
+    }
+    const std::uint64_t split = b - by;
+    for (std::uint64_t r = 0; r < split; ++r) {
+      d[r + by] += d_second[r];
+    }
+    for (std::uint64_t r = split; r < b; ++r) {
+      d[r - split] += d_second[r];
+    }
+  }
+
+  // The second's D, P (and F) moved by `by` into `first`: a copy where by = 0.
+  void move_tables(std::uint64_t* first, const std::uint64_t* second, std::uint64_t by) const {
+    const std::uint64_t b = buckets;
+    if (by == 0) {
+      std::copy_n(second, pool->size(), first);
+      return;
+    }
+    const std::uint64_t split = b - by;
+    const auto move_run = [by, split](std::uint64_t* to, const std::uint64_t* from) {
+      std::copy_n(from, split, to + by);
+      std::copy_n(from + split, by, to);
+    };
+    move_run(first, second);
+    const std::uint64_t tables = firsts ? 2 : 1;
+    for (std::uint64_t t = 0; t < tables; ++t) {
+      const std::uint64_t start = b + t * b * b;
+      for (std::uint64_t i = 0; i < b; ++i) {
+        const std::uint64_t from = i >= by ? i - by : i + b - by;
+        move_run(first + start + i * b, second + start + from * b);
+      }
+    }
+  }
+
+  static void raise_run(std::uint64_t* row, const std::uint64_t* row_second,
+                        const std::uint64_t* d_second, std::uint64_t d_i, std::uint64_t length) {
+    for (std::uint64_t j = 0; j < length; ++j) {
+      row[j] = std::max(row[j] + d_second[j], d_i + row_second[j]);
+    }
+  }
+
+  static void raise_run_first(std::uint64_t* row, const std::uint64_t* row_second,
+                              const std::uint64_t* d_second, std::uint64_t d_i,
+                              std::uint64_t length, std::uint64_t* at,
+                              const std::uint64_t* at_second, std::uint64_t rights_before) {
+    for (std::uint64_t j = 0; j < length; ++j) {
+      const std::uint64_t kept = row[j] + d_second[j];
+      const std::uint64_t joined = d_i + row_second[j];
+      if (joined > kept) {
+        row[j] = joined;
+        at[j] = rights_before + at_second[j];
+      } else {
+        row[j] = kept;
+      }
+    }
+  }
+};
+
+constexpr std::uint64_t kept_pool_buckets = 256;
+constexpr std::uint64_t kept_first_buckets = 64;
+// The first n from the tables up to here (B + 2·B² numbers a segment, 75 MB at most at 256
+// buckets), by bisection past it.
+constexpr std::uint64_t most_first_buckets = 256;
+
+void check_draws(const linear_hash& hash, std::uint64_t n) {
+  check_hash(hash);
+  if (n > most_draws(hash)) {
+    throw std::invalid_argument("hashspread: n is not from 0 to " +
+                                std::to_string(most_draws(hash)) + ": " + std::to_string(n));
+  }
+}
+
+// The largest M_ij = P_ij − D_j of the whole path's table, with draw 0 in its bucket f: in
+// residues, f − offset holds one more from the start, so its row gains 1 and its column loses 1.
+// With the firsts (F after P), also the least n at which it comes: a pair's largest difference
+// first comes after draw 0 and F_ij draws of the path.
+worst_spread_found worst_of_table(const std::uint64_t* d, std::uint64_t b, std::uint64_t first,
+                                  bool firsts) {
+  worst_spread_found worst{1, 1};  // draw 0 alone, for B >= 2
+  for (std::uint64_t i = 0; i < b; ++i) {
+    const std::uint64_t* const row = d + b + i * b;
+    for (std::uint64_t j = 0; j < b; ++j) {
+      std::uint64_t value = row[j] - d[j];
+      if (i == first && j != first) {
+        ++value;
+      } else if (j == first && i != first) {
+        value = value == 0 ? 0 : value - 1;
+      }
+      const std::uint64_t at = firsts ? row[b * b + j] + 1 : 0;
+      if (value > worst.spread || (value == worst.spread && at < worst.first_n)) {
+        worst = {value, at};
+      }
+    }
+  }
+  return worst;
+}
+
+template <bool firsts, typename wide>
+detail::tabled_worst tabled_worst_in(const linear_hash& hash, std::uint64_t n, table_pool& pool) {
+  const std::uint64_t b = hash.buckets;
+  const detail::bucket_shifts shifts = detail::bucket_shifts_of(hash);
+  pool.start_call();
+  const table_joiner<firsts> joining{b, &pool};
+  table_segment right{1, shifts.right, {}};
+  right.sums.assign(pool, 0);
+  std::uint64_t* const first_right = right.sums.data();
+  first_right[0] = 1;
+  // M_0j = 1 for j != 0, and D_0 = 1: P holds 1 along row 0 and column 0.
+  std::fill_n(first_right + b, b, std::uint64_t{1});
+  for (std::uint64_t i = 1; i < b; ++i) {
+    first_right[b + i * b] = 1;
+  }
+  if constexpr (firsts) {
+    std::fill_n(first_right + b + b * b + 1, b - 1, std::uint64_t{1});  // M_0j after one right
+  }
+  const table_segment up{0, shifts.up, {}};
+  const detail::euclid_line<wide> line = detail::line_of<wide>(hash);
+  const table_segment whole =
+      detail::euclid_path(joining, line.p, line.q, line.r, n - 1, up, right);
+  if (whole.sums.empty()) {
+    return {1, firsts ? 1U : 0U, pool.peak()};
+  }
+  const std::uint64_t first = (shifts.first_bucket + b - shifts.offset) % b;
+  const worst_spread_found worst = worst_of_table(whole.sums.data(), b, first, firsts);
+  return {worst.spread, firsts ? worst.first_n : 0, pool.peak()};
+}
+
+// The walk's state: the counts, the fullest, and a bound on the least count from below with
+// where it was last seen (every bucket before `seek` holds more): the buckets are passed over
+// once for each value the least count takes, at most n in all.
+struct running_spread {
+  std::uint64_t* each = nullptr;
+  std::uint64_t buckets = 1;
+  std::uint64_t fullest = 0;
+  std::uint64_t least = 0;
+  std::uint64_t seek = 0;
+  worst_spread_found worst{};
+
+  bool operator()(std::uint64_t count, std::uint64_t draw) {
+    fullest = std::max(fullest, count);
+    if (count - 1 == least) {
+      while (each[seek] != least) {
+        if (++seek == buckets) {
+          seek = 0;
+          ++least;
+        }
+      }
+    }
+    if (fullest - least > worst.spread) {
+      worst = {fullest - least, draw + 1};
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+namespace detail {
+
+tabled_worst tabled_worst_of(const linear_hash& hash, std::uint64_t n, bool firsts) {
+  check_draws(hash, n);
+  if (hash.buckets > most_tabled_buckets) {
+    refuse("the buckets are more than the pair tables take, 1024: ", hash.buckets);
+  }
+  if (firsts && hash.buckets > most_first_buckets) {
+    refuse("the buckets are more than the tables of first n take, 256: ", hash.buckets);
+  }
+  if (n == 0 || hash.buckets == 1) {
+    return {};
+  }
+  // Up to kept_pool_buckets (kept_first_buckets with the firsts) the pool stays with the thread
+  // for its next call with the same B, as the closed form's does (at most 72 blocks: 36 MiB at
+  // 256 buckets, 4.8 MiB at 64 with the firsts): a repeated query finds its blocks and their pages
+  // in place. Past it the tables, up to 8 MiB each, go with the call.
+  const std::uint64_t b = hash.buckets;
+  const auto size = static_cast<std::size_t>(b + (firsts ? 2 : 1) * b * b);
+  const bool keep = b <= (firsts ? kept_first_buckets : kept_pool_buckets);
+  table_pool own(keep ? 0 : size);
+  table_pool& pool = !keep    ? own
+                     : firsts ? block_pool_of_this_thread<table_joiner<true>>(size)
+                              : block_pool_of_this_thread<table_joiner<false>>(size);
+  if (firsts) {
+    return hash.word == 32 ? tabled_worst_in<true, std::uint64_t>(hash, n, pool)
+                           : tabled_worst_in<true, uint128>(hash, n, pool);
+  }
+  return hash.word == 32 ? tabled_worst_in<false, std::uint64_t>(hash, n, pool)
+                         : tabled_worst_in<false, uint128>(hash, n, pool);
+}
+
+// The walk costs 1 to 2 ns a draw, the tables' joins grow with log n and B². At the rule's
+// n = 32·B² + 512, `bench/worst_spread_bench --benchmark_filter=crossing` timed the walk at 1.0
+// to 2.5 times the tables for B = 10 to 256 (the 32- and 64-bit golden hashes, both maps, warm),
+// 1.7 to 2.5 at B = 2 (a microsecond each) and a fifth at B = 1024, whose tables hold 8 MiB a
+// segment (one core of a shared 15-core AMD EPYC, g++ 12 Release, 2027-01-04). The crossing
+// lies a little below the rule, which leans to the walk.
+bool walks_worst(const linear_hash& hash, std::uint64_t n) {
+  const std::uint64_t b = hash.buckets;
+  return b > most_tabled_buckets || n <= 32 * b * b + 512;
+}
+
+}  // namespace detail
+
+std::uint64_t tabled_worst_spread(const linear_hash& hash, std::uint64_t n) {
+  return detail::tabled_worst_of(hash, n, false).spread;
+}
+
+worst_spread_found walked_worst_spread(const linear_hash& hash, std::uint64_t n) {
+  check_draws(hash, n);
+  if (hash.buckets < 2) {
+    return {};  // one bucket has no spread, whatever n (and none check_hash has refused)
+  }
+  std::vector<std::uint64_t> each(hash.buckets, 0);
+  running_spread running{each.data(), hash.buckets};
+  const detail::bucket_rule rule = detail::bucket_rule_of(hash);
+  if (hash.word == 32) {
+    auto value = static_cast<std::uint32_t>(hash.addend);
+    detail::walk_draws(rule, value, static_cast<std::uint32_t>(hash.multiplier), n, each.data(),
+                       running);
+  } else {
+    std::uint64_t value = hash.addend;
+    detail::walk_draws(rule, value, hash.multiplier, n, each.data(), running);
+  }
+  return running.worst;
+}
+
+std::uint64_t worst_spread(const linear_hash& hash, std::uint64_t n) {
+  check_draws(hash, n);
+  return detail::walks_worst(hash, n) ? walked_worst_spread(hash, n).spread
+                                      : tabled_worst_spread(hash, n);
+}
+
+worst_spread_found worst_spread_reached(const linear_hash& hash, std::uint64_t n) {
+  check_draws(hash, n);
+  if (detail::walks_worst(hash, n)) {
+    return walked_worst_spread(hash, n);
+  }
+  if (hash.buckets <= most_first_buckets) {
+    const detail::tabled_worst found = detail::tabled_worst_of(hash, n, true);
+    return {found.spread, found.first_n};
+  }
+  const std::uint64_t worst = tabled_worst_spread(hash, n);
+  // The least n whose worst spread is `worst`, in (low, high]: the walk takes it once it is the
+  // cheaper way to high.
+  std::uint64_t low = 0;
+  std::uint64_t high = n;
+  while (high - low > 1) {
+    if (detail::walks_worst(hash, high)) {
+      return walked_worst_spread(hash, high);
+    }
+    const std::uint64_t middle = low + (high - low) / 2;
+    if (worst_spread(hash, middle) >= worst) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return {worst, high};
+}
+
+}  // namespace hashspread
