@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "hashspread/linear_hash.hpp"
-#include "walk_kernel.h"
+#include "progress_in_order.h"
+#include "record_descent.h"
+#include "record_walk.h"
 
 // Why the records of a part are a bit per draw: one draw raises one count by 1, so the fullest
 // count or the emptiest moves by at most 1 and the spread by at most 1. A record is therefore the
@@ -28,90 +30,10 @@ constexpr std::uint64_t most_part = std::uint64_t{1} << 22;
 // Parts each thread may walk ahead of the one taken in order: what bounds the memory.
 constexpr std::uint64_t parts_ahead_per_thread = 2;
 
-// word_type: std::uint32_t or std::uint64_t, which wraps modulo the hash's 2^w by itself.
-template <typename word_type>
-struct walk_state {
-  std::uint64_t draws = 0;
-  word_type value = 0;  // of the next draw
-  word_type multiplier = 0;
-  detail::bucket_rule rule{};
-  std::vector<std::uint64_t> counts{};
-  std::uint64_t fullest = 0;
-  std::uint64_t highest = 0;  // the highest spread from where the walk started on
-  // A bound on the least count from below, and where it was last seen: every bucket before
-  // `seek` holds more than `emptiest`, and counts only grow. Past the last bucket, the least count
-  // is above `emptiest`: the buckets are passed over once for each value it takes, at most
-  // n / B + 1 times B in all, and no more than that is ever looked at.
-  std::uint64_t emptiest = 0;
-  std::size_t seek = 0;
-
-  std::uint64_t least_count() {
-    std::uint64_t least = emptiest;
-    std::size_t at = seek;
-    const std::size_t buckets = counts.size();
-    const std::uint64_t* const each = counts.data();
-    while (each[at] != least) {
-      if (++at == buckets) {
-        at = 0;
-        ++least;
-      }
-    }
-    emptiest = least;
-    seek = at;
-    return least;
-  }
-};
-
-// After the draws 0 … n−1, with their counts from the closed form (none to take for n = 0).
-template <typename word_type>
-walk_state<word_type> walk_after(const linear_hash& hash, std::uint64_t n) {
-  walk_state<word_type> walk{
-      .draws = n,
-      .value = static_cast<word_type>(hash.multiplier * n + hash.addend),
-      .multiplier = static_cast<word_type>(hash.multiplier),
-      .rule = detail::bucket_rule_of(hash),
-      .counts = n == 0 ? std::vector<std::uint64_t>(hash.buckets, 0) : closed_form_counts(hash, n)};
-  const auto [emptiest, fullest] = std::minmax_element(walk.counts.begin(), walk.counts.end());
-  walk.fullest = *fullest;
-  walk.highest = *fullest - *emptiest;
-  walk.emptiest = *emptiest;
-  walk.seek = static_cast<std::size_t>(emptiest - walk.counts.begin());
-  return walk;
-}
-
-// The one record loop: walks on to `end` draws and hands `found` the n and spread of each
-// spread above every one since the walk started; false as soon as `found` does. The spread grows
-// only when the bucket just filled passes the fullest: only then is the emptiest asked for.
-template <typename word_type, typename sink_type>
-bool walk_records(walk_state<word_type>& walk, std::uint64_t end, const sink_type& found) {
-  // In locals that the counts cannot alias, so that they stay in registers through the loop.
-  std::uint64_t fullest = walk.fullest;
-  std::uint64_t highest = walk.highest;
-  const std::uint64_t start = walk.draws;
-  bool whole = true;
-  const auto on_draw = [&](std::uint64_t count, std::uint64_t draw) {
-    if (count <= fullest) [[likely]] {
-      return true;
-    }
-    fullest = count;
-    // The least count is looked for only where a spread above the highest is possible.
-    if (count - walk.emptiest <= highest) {
-      return true;
-    }
-    const std::uint64_t reached = count - walk.least_count();
-    if (reached <= highest) {
-      return true;
-    }
-    highest = reached;
-    whole = found(start + draw + 1, reached);
-    return whole;
-  };
-  walk.draws += detail::walk_draws(walk.rule, walk.value, walk.multiplier, end - start,
-                                   walk.counts.data(), on_draw);
-  walk.fullest = fullest;
-  walk.highest = highest;
-  return whole;
-}
+using detail::progress_in_order;
+using detail::walk_after;
+using detail::walk_records;
+using detail::walk_state;
 
 using record_sink = std::function<bool(const record&)>;
 
@@ -171,36 +93,6 @@ struct stop_and_join {
       worker.join();
     }
   }
-};
-
-// The progress of draws made in order, at every multiple of the step up to where they are made,
-// as the walk on one thread reports it, whatever the parts: a progress bar moves evenly.
-class progress_in_order {
- public:
-  explicit progress_in_order(const records_options& options)
-      : report_(&options.progress),
-        step_(std::max<std::uint64_t>(options.progress_step, 1)),
-        next_(step_),
-        left_(static_cast<bool>(options.progress)) {}
-
-  // Reports every multiple of the step up to `made`, in order.
-  void reach(std::uint64_t made) {
-    while (left_ && next_ <= made) {
-      (*report_)(next_);
-      // None past 2^64 − 1.
-      if (~std::uint64_t{0} - next_ < step_) {
-        left_ = false;
-      } else {
-        next_ += step_;
-      }
-    }
-  }
-
- private:
-  const std::function<void(std::uint64_t)>* report_ = nullptr;
-  std::uint64_t step_ = 1;
-  std::uint64_t next_ = 1;  // the next multiple of the step to report
-  bool left_ = false;       // whether there is one
 };
 
 // The draws cut into parts that the threads take in order, each walked from the closed form's
@@ -315,6 +207,18 @@ bool for_each_record(const linear_hash& hash, std::uint64_t last, const record_s
   if (options.threads > most_threads) {
     throw std::invalid_argument("hashspread: threads is more than " + std::to_string(most_threads) +
                                 ": " + std::to_string(options.threads));
+  }
+  if (hash.buckets == 1) {
+    // One bucket never spreads: no record, only the progress.
+    detail::progress_in_order(options).reach(last);
+    return true;
+  }
+  if (detail::may_descend(hash, last, options.threads)) {
+    const detail::descent_result result =
+        detail::records_by_descent(hash, last, found, options, false);
+    if (result != detail::descent_result::walk_instead) {
+      return result == detail::descent_result::whole;
+    }
   }
   return hash.word == 32 ? walk_records_of_word<std::uint32_t>(hash, last, found, options)
                          : walk_records_of_word<std::uint64_t>(hash, last, found, options);
