@@ -125,12 +125,37 @@ descent_plan plan_in(const linear_hash& hash, std::uint64_t last, unsigned threa
   return plan;
 }
 
+// What the descent has cost so far, in the units of the constants above, and when it hands the
+// rest to the walk: once it has spent a millisecond, where the records still to come, at what
+// each has cost so far, would cost more than walking the draws still to make.
+struct descent_budget {
+  bool forced = false;
+  std::uint64_t worst = 0;      // S: the records in all
+  std::uint64_t last = 0;
+  double walk_ns_per_draw = 0;  // on the threads the walk would take
+  double spent_ns = 0;
+
+  bool hand_over(std::uint64_t made, std::uint64_t found) const {
+    constexpr double least_spent_ns = 1e6;
+    if (forced || spent_ns < least_spent_ns || found == 0) {
+      return false;
+    }
+    const double per_record = spent_ns / static_cast<double>(found);
+    return static_cast<double>(worst - found) * per_record >
+           static_cast<double>(last - made) * walk_ns_per_draw;
+  }
+};
+
+// Why the descent stopped entering nodes.
+enum class descent_stop { none, callback, hand_over };
+
 // The records up to `last` by the descent, from the tree of the path of draws 1 … last−1.
 template <typename word_type>
 class descent {
  public:
   descent(const linear_hash& hash, const segment_tree& tree,
-          const std::function<bool(const record&)>& found, progress_in_order& progress)
+          const std::function<bool(const record&)>& found, progress_in_order& progress,
+          descent_budget budget)
       : tree_(&tree),
         found_(&found),
         progress_(&progress),
@@ -140,7 +165,9 @@ class descent {
               .counts = std::vector<std::uint64_t>(hash.buckets, 0)},
         addend_(static_cast<word_type>(hash.addend)),
         longest_walked_(longest_walked(hash.buckets)),
-        turned_(hash.buckets, 0) {}
+        budget_(budget),
+        turned_(hash.buckets, 0),
+        ends_(hash.buckets, 0) {}
 
   // Draw 0, walked.
   bool first_draw() { return walk_to(0, 1); }
@@ -150,12 +177,13 @@ class descent {
   std::uint64_t worst_after_first(std::uint64_t first_bucket, std::uint32_t root,
                                   std::uint64_t turn) {
     walk_.counts[first_bucket] = 1;
-    const std::uint64_t worst = std::max<std::uint64_t>(pair_maximum(root, turn, ~std::uint64_t{0}), 1);
+    const std::uint64_t worst =
+        std::max<std::uint64_t>(pair_maximum(root, turn, ~std::uint64_t{0}), 1);
     walk_.counts[first_bucket] = 0;
     return worst;
   }
 
-  // The records of the draws 1 … last−1, after draw 0's.
+  // The records of the draws 1 … last−1, after draw 0's: false where it stopped.
   bool enter_root(std::uint32_t root, std::uint64_t turn, std::uint64_t last) {
     if (tree_->nodes[root].rights > longest_walked_ && !passes(root, turn)) {
       pass_over(root, turn, last);
@@ -164,7 +192,13 @@ class descent {
     return enter(root, turn, 1);
   }
 
-  // The records of `node`'s draws, from `start` on; the node is known to hold one.
+  descent_stop stop() const { return stop_; }
+  std::uint64_t made() const { return made_; }
+  std::uint64_t best() const { return best_; }
+
+ private:
+  // The records of `node`'s draws, from `start` on; the node is known to hold one. False where
+  // the descent stops, at `made_` draws.
   // NOLINTNEXTLINE(misc-no-recursion): as deep as the tree, a few hundred nodes
   bool enter(std::uint32_t node, std::uint64_t turn, std::uint64_t start) {
     const tree_node& here = tree_->nodes[node];
@@ -179,6 +213,10 @@ class descent {
       if (!enter(here.left, turn, start)) {
         return false;
       }
+      if (budget_.hand_over(middle, best_)) {
+        stop_ = descent_stop::hand_over;
+        return false;
+      }
       // The best has moved: the right may hold none.
       if (tree_->nodes[here.right].rights > longest_walked_ && !passes(here.right, right_turn)) {
         pass_over(here.right, right_turn, start + here.rights);
@@ -190,7 +228,6 @@ class descent {
     return enter(here.right, right_turn, middle);
   }
 
- private:
   bool passes(std::uint32_t node, std::uint64_t turn) {
     return pair_maximum(node, turn, best_) > best_;
   }
@@ -204,24 +241,23 @@ class descent {
     const std::uint64_t* const counts = walk_.counts.data();
     const std::uint64_t least = *std::min_element(walk_.counts.begin(), walk_.counts.end());
     std::uint64_t* const w = turned_.data();
+    std::uint64_t* const ends = ends_.data();
     for (std::uint64_t i = 0; i < b; ++i) {
       const std::uint64_t bucket = i + turn < b ? i + turn : i + turn - b;
       w[i] = counts[bucket] - least;
-    }
-    std::vector<std::uint64_t>& ends = ends_;
-    ends.resize(b);
-    for (std::uint64_t j = 0; j < b; ++j) {
-      ends[j] = w[j] + d[j];
+      ends[i] = w[i] + d[i];
     }
     std::uint64_t most = 0;
-    for (std::uint64_t i = 0; i < b && most <= enough; ++i) {
-      const std::uint64_t* const row = d + b + i * b;
-      const std::uint64_t from = w[i];
+    std::uint64_t rows = 0;
+    for (; rows < b && most <= enough; ++rows) {
+      const std::uint64_t* const row = d + b + rows * b;
+      const std::uint64_t from = w[rows];
       for (std::uint64_t j = 0; j < b; ++j) {
         const std::uint64_t reached = from + row[j];
         most = std::max(most, std::max(reached, ends[j]) - ends[j]);
       }
     }
+    budget_.spent_ns += static_cast<double>(rows * b) * ns_per_tested_pair;
     return most;
   }
 
@@ -233,6 +269,7 @@ class descent {
     for (std::uint64_t i = 0; i < b; ++i) {
       counts[i + turn < b ? i + turn : i + turn - b] += d[i];
     }
+    made_ = end;
     progress_->reach(end);
   }
 
@@ -240,7 +277,8 @@ class descent {
   bool walk_to(std::uint64_t start, std::uint64_t end) {
     const auto [emptiest, fullest] = std::minmax_element(walk_.counts.begin(), walk_.counts.end());
     walk_.draws = start;
-    walk_.value = static_cast<word_type>(walk_.multiplier * static_cast<word_type>(start) + addend_);
+    walk_.value =
+        static_cast<word_type>(walk_.multiplier * static_cast<word_type>(start) + addend_);
     walk_.fullest = *fullest;
     walk_.highest = best_;
     walk_.emptiest = *emptiest;
@@ -250,10 +288,15 @@ class descent {
       best_ = spread;
       return (*found_)({n, spread});
     });
-    if (whole) {
-      progress_->reach(end);
+    budget_.spent_ns += static_cast<double>(end - start) * ns_per_walked_draw +
+                        static_cast<double>(tree_->buckets) * ns_per_tested_pair;
+    if (!whole) {
+      stop_ = descent_stop::callback;
+      return false;
     }
-    return whole;
+    made_ = end;
+    progress_->reach(end);
+    return true;
   }
 
   const segment_tree* tree_ = nullptr;
@@ -262,23 +305,28 @@ class descent {
   walk_state<word_type> walk_{};  // its counts are the buckets' after the draws passed
   word_type addend_ = 0;
   std::uint64_t longest_walked_ = 0;
+  descent_budget budget_{};
   std::uint64_t best_ = 0;
+  std::uint64_t made_ = 0;
+  descent_stop stop_ = descent_stop::none;
   std::vector<std::uint64_t> turned_{};
   std::vector<std::uint64_t> ends_{};
 };
 
 template <typename wide, typename word_type>
-descent_result descend_in(const linear_hash& hash, std::uint64_t last,
-                          const std::function<bool(const record&)>& found,
-                          const records_options& options, const descent_plan& plan, bool forced) {
+descent_end descend_in(const linear_hash& hash, std::uint64_t last,
+                       const std::function<bool(const record&)>& found,
+                       const records_options& options, progress_in_order& progress,
+                       const descent_plan& plan, bool forced) {
   const std::uint64_t b = hash.buckets;
   segment_tree tree{b, static_cast<std::size_t>(b + b * b)};
   tree.nodes.reserve(plan.nodes);
-  tree.tables.assign(plan.nodes * tree.block, 0);
+  tree.tables.resize(plan.nodes * tree.block);
   // The one-draw segment: D_0 = 1, and M_0j = 1 for j != 0, so P holds 1 along row 0 and
   // column 0.
   tree.nodes.push_back({1, 0, no_node, no_node, 0});
   std::uint64_t* const one = tree.tables_of(0);
+  std::fill_n(one, tree.block, std::uint64_t{0});
   one[0] = 1;
   std::fill_n(one + b, b, std::uint64_t{1});
   for (std::uint64_t i = 1; i < b; ++i) {
@@ -291,27 +339,26 @@ descent_result descend_in(const linear_hash& hash, std::uint64_t last,
   const euclid_line<wide> line = line_of<wide>(hash);
   const tree_part whole = euclid_path(joining, line.p, line.q, line.r, last - 1, up, right);
 
-  progress_in_order progress(options);
-  descent<word_type> descending(hash, tree, found, progress);
-  if (whole.rights == 0) {  // last = 1: draw 0 alone
-    return descending.first_draw() ? descent_result::whole : descent_result::stopped;
+  descent_budget budget{.forced = forced,
+                        .last = last,
+                        .walk_ns_per_draw = ns_per_walked_draw / std::max(options.threads, 1U),
+                        .spent_ns = plan.build_ns};
+  const std::uint64_t turn = whole.rights == 0 ? 0 : (whole.turn + shifts.offset) % b;
+  if (whole.rights != 0) {
+    descent<word_type> probe(hash, tree, found, progress, budget);
+    budget.worst = probe.worst_after_first(shifts.first_bucket, whole.node, turn);
   }
-  const std::uint64_t turn = (whole.turn + shifts.offset) % b;
-  if (!forced) {
-    // The records are the spreads 1 … S, each found by at most two tests a level of the tree
-    // and a short walk.
-    const std::uint64_t worst = descending.worst_after_first(shifts.first_bucket, tree.nodes.size() - 1, turn);
-    const double pairs = static_cast<double>(b) * static_cast<double>(b);
-    const double per_record = 2 * static_cast<double>(tree.nodes.back().depth + 1) * pairs * ns_per_tested_pair +
-        static_cast<double>(longest_walked(b)) * ns_per_walked_draw;
-    if (static_cast<double>(worst) * per_record > plan.walk_ns) {
-      return descent_result::walk_instead;
-    }
-  }
+  descent<word_type> descending(hash, tree, found, progress, budget);
   if (!descending.first_draw()) {
-    return descent_result::stopped;
+    return {descent_result::stopped};
   }
-  return descending.enter_root(whole.node, turn, last) ? descent_result::whole : descent_result::stopped;
+  if (whole.rights == 0 || descending.enter_root(whole.node, turn, last)) {
+    return {descent_result::whole};
+  }
+  if (descending.stop() == descent_stop::callback) {
+    return {descent_result::stopped};
+  }
+  return {descent_result::walk_rest, descending.made(), descending.best()};
 }
 
 descent_plan plan_for(const linear_hash& hash, std::uint64_t last, unsigned threads) {
@@ -336,9 +383,10 @@ bool may_descend(const linear_hash& hash, std::uint64_t last, unsigned threads) 
   return plan.bytes <= most_descent_bytes && plan.build_ns * 16 <= plan.walk_ns;
 }
 
-descent_result records_by_descent(const linear_hash& hash, std::uint64_t last,
-                                  const std::function<bool(const record&)>& found,
-                                  const records_options& options, bool forced) {
+descent_end records_by_descent(const linear_hash& hash, std::uint64_t last,
+                               const std::function<bool(const record&)>& found,
+                               const records_options& options, progress_in_order& progress,
+                               bool forced) {
   check_hash(hash);
   if (last == 0 || last > most_draws(hash)) {
     throw std::invalid_argument("hashspread: last is not from 1 to " +
@@ -354,9 +402,17 @@ descent_result records_by_descent(const linear_hash& hash, std::uint64_t last,
     throw std::invalid_argument("hashspread: the descent's tree would hold more than 1 GiB: " +
                                 std::to_string(plan.bytes) + " bytes");
   }
-  return hash.word == 32
-             ? descend_in<std::uint64_t, std::uint32_t>(hash, last, found, options, plan, forced)
-             : descend_in<uint128, std::uint64_t>(hash, last, found, options, plan, forced);
+  return hash.word == 32 ? descend_in<std::uint64_t, std::uint32_t>(hash, last, found, options,
+                                                                   progress, plan, forced)
+                         : descend_in<uint128, std::uint64_t>(hash, last, found, options,
+                                                              progress, plan, forced);
+}
+
+descent_result records_by_descent(const linear_hash& hash, std::uint64_t last,
+                                  const std::function<bool(const record&)>& found,
+                                  const records_options& options, bool forced) {
+  progress_in_order progress(options);
+  return records_by_descent(hash, last, found, options, progress, forced).result;
 }
 
 }  // namespace hashspread::detail

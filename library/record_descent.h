@@ -9,6 +9,7 @@
 
 #include "hashspread/linear_hash.hpp"
 #include "hashspread/records.hpp"
+#include "progress_in_order.h"
 
 namespace hashspread::detail {
 
@@ -26,20 +27,36 @@ struct descent_plan {
 descent_plan descent_plan_of(const linear_hash& hash, std::uint64_t last, unsigned threads);
 
 // for_each_record's choice, made before any table is built: false where the walk is surely the
-// cheaper way or the tree would pass most_descent_bytes. Where it is true the descent builds the
-// tree, learns from it how many records there are and how deep it is, and may still walk.
+// cheaper way (the tree's joins would cost more than a sixteenth of it) or the tree would pass
+// most_descent_bytes.
 bool may_descend(const linear_hash& hash, std::uint64_t last, unsigned threads);
 
-// How the records were found: by the descent, or by `walk` where the tree showed the walk the
-// cheaper way.
-enum class descent_result { whole, stopped, walk_instead };
+// How the descent ended: every record found, stopped by the callback, or handed to the walk
+// from `walk_from` on, where the records came so thick that walking the rest costs less.
+enum class descent_result { whole, stopped, walk_rest };
+struct descent_end {
+  descent_result result = descent_result::whole;
+  std::uint64_t walk_from = 0;
+  std::uint64_t best = 0;  // the best spread before walk_from
+};
 
-// The records of for_each_record by the descent, with its progress and its stop. With `forced`,
-// it descends whatever the cost (std::invalid_argument past 1024 buckets or most_descent_bytes),
-// for the tests that compare it with the walk; otherwise it answers walk_instead where the walk is
-// predicted the cheaper way, having found no record.
+// The records of for_each_record by the descent, with its progress (which goes on in
+// `progress`) and its stop. With `forced` it never hands over, whatever the cost, for the tests
+// that compare it with the walk; std::invalid_argument past 1024 buckets or most_descent_bytes.
+descent_end records_by_descent(const linear_hash& hash, std::uint64_t last,
+                               const std::function<bool(const record&)>& found,
+                               const records_options& options, progress_in_order& progress,
+                               bool forced);
+
+// The same with a progress of its own.
 descent_result records_by_descent(const linear_hash& hash, std::uint64_t last,
                                   const std::function<bool(const record&)>& found,
                                   const records_options& options, bool forced);
+
+// The records of for_each_record by the walk of every draw, whatever it costs: on one thread
+// from draw 0, or on options.threads from the closed form's counts at each part's start.
+bool records_by_walk(const linear_hash& hash, std::uint64_t last,
+                     const std::function<bool(const record&)>& found,
+                     const records_options& options);
 
 }  // namespace hashspread::detail

@@ -37,22 +37,31 @@ using detail::walk_state;
 
 using record_sink = std::function<bool(const record&)>;
 
-// Every draw on the calling thread, from draw 0, with progress at every step.
+// Where a walk starts: its first draw, and the best spread before it, which its records pass.
+struct walk_start {
+  std::uint64_t first = 0;
+  std::uint64_t best = 0;
+};
+
+// Every draw from `from.first` on, on the calling thread, from the closed form's counts there
+// (none for draw 0), with progress at every step.
 template <typename word_type>
-bool walk_alone(const linear_hash& hash, std::uint64_t last, const record_sink& found,
-                const records_options& options) {
-  walk_state<word_type> walk = walk_after<word_type>(hash, 0);
+bool walk_alone(const linear_hash& hash, walk_start from, std::uint64_t last,
+                const record_sink& found, const records_options& options,
+                progress_in_order& progress) {
+  walk_state<word_type> walk = walk_after<word_type>(hash, from.first);
+  walk.highest = from.best;
   const auto emit = [&](std::uint64_t n, std::uint64_t reached) { return found({n, reached}); };
   const std::uint64_t step =
       options.progress ? std::max<std::uint64_t>(options.progress_step, 1) : last;
   while (walk.draws < last) {
-    const std::uint64_t end = last - walk.draws < step ? last : walk.draws + step;
+    // On to the next multiple of the step, or to `last`, without passing 2^64 − 1.
+    const std::uint64_t to_step = step - walk.draws % step;
+    const std::uint64_t end = last - walk.draws <= to_step ? last : walk.draws + to_step;
     if (!walk_records(walk, end, emit)) {
       return false;
     }
-    if (options.progress && walk.draws % step == 0) {
-      options.progress(walk.draws);
-    }
+    progress.reach(walk.draws);
   }
   return true;
 }
@@ -99,13 +108,15 @@ struct stop_and_join {
 // counts at its start; the calling thread takes each part's records in order, as far as they
 // pass the records before them, so that the table is the one walk's, and its progress with them.
 template <typename word_type>
-bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const record_sink& found,
-                     const records_options& options) {
+bool walk_on_threads(const linear_hash& hash, walk_start from, std::uint64_t last,
+                     const record_sink& found, const records_options& options,
+                     progress_in_order& progress) {
   const std::uint64_t parts_wanted = std::uint64_t{options.threads} * 8;
+  const std::uint64_t draws = last - from.first;
   // Rounded up without passing 2^64 − 1, which a 64-bit word's last may be.
   const std::uint64_t part_size =
-      std::min(most_part, std::max<std::uint64_t>((last - 1) / parts_wanted + 1, 64));
-  const std::uint64_t parts = (last - 1) / part_size + 1;
+      std::min(most_part, std::max<std::uint64_t>((draws - 1) / parts_wanted + 1, 64));
+  const std::uint64_t parts = (draws - 1) / part_size + 1;
   const auto part_end = [&](std::uint64_t low) {
     return last - low < part_size ? last : low + part_size;
   };
@@ -128,7 +139,7 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const record_s
         part = shared.next_part++;
       }
       part_records& slot = shared.slots[part % window];
-      const std::uint64_t low = part * part_size;
+      const std::uint64_t low = from.first + part * part_size;
       const std::uint64_t end = part_end(low);
       slot.bits.assign((end - low + 63) / 64, 0);
       walk_state<word_type> walk = walk_after<word_type>(hash, low);
@@ -151,15 +162,14 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const record_s
   }
 
   bool whole = true;
-  std::uint64_t highest = 0;
-  progress_in_order progress(options);
+  std::uint64_t highest = from.best;
   for (std::uint64_t part = 0; part < parts && whole; ++part) {
     part_records& slot = shared.slots[part % window];
     {
       std::unique_lock held(shared.lock);
       shared.changed.wait(held, [&] { return slot.ready; });
     }
-    const std::uint64_t low = part * part_size;
+    const std::uint64_t low = from.first + part * part_size;
     std::uint64_t reached = slot.start_spread;
     for (std::size_t word = 0; word < slot.bits.size() && whole; ++word) {
       for (std::uint64_t bits = slot.bits[word]; bits != 0 && whole; bits &= bits - 1) {
@@ -189,16 +199,28 @@ bool walk_on_threads(const linear_hash& hash, std::uint64_t last, const record_s
 }
 
 template <typename word_type>
-bool walk_records_of_word(const linear_hash& hash, std::uint64_t last, const record_sink& found,
-                          const records_options& options) {
-  return options.threads <= 1 ? walk_alone<word_type>(hash, last, found, options)
-                              : walk_on_threads<word_type>(hash, last, found, options);
+bool walk_records_of_word(const linear_hash& hash, walk_start from, std::uint64_t last,
+                          const record_sink& found, const records_options& options,
+                          progress_in_order& progress) {
+  return options.threads <= 1
+             ? walk_alone<word_type>(hash, from, last, found, options, progress)
+             : walk_on_threads<word_type>(hash, from, last, found, options, progress);
+}
+
+bool walk_from(const linear_hash& hash, walk_start from, std::uint64_t last,
+               const record_sink& found, const records_options& options,
+               progress_in_order& progress) {
+  return hash.word == 32
+             ? walk_records_of_word<std::uint32_t>(hash, from, last, found, options, progress)
+             : walk_records_of_word<std::uint64_t>(hash, from, last, found, options, progress);
 }
 
 }  // namespace
 
-bool for_each_record(const linear_hash& hash, std::uint64_t last, const record_sink& found,
-                     const records_options& options) {
+namespace {
+
+void check_records_call(const linear_hash& hash, std::uint64_t last,
+                        const records_options& options) {
   check_hash(hash);
   if (last == 0 || last > most_draws(hash)) {
     throw std::invalid_argument("hashspread: last is not from 1 to " +
@@ -208,20 +230,41 @@ bool for_each_record(const linear_hash& hash, std::uint64_t last, const record_s
     throw std::invalid_argument("hashspread: threads is more than " + std::to_string(most_threads) +
                                 ": " + std::to_string(options.threads));
   }
+}
+
+}  // namespace
+
+namespace detail {
+
+bool records_by_walk(const linear_hash& hash, std::uint64_t last, const record_sink& found,
+                     const records_options& options) {
+  check_records_call(hash, last, options);
+  progress_in_order progress(options);
+  return walk_from(hash, {}, last, found, options, progress);
+}
+
+}  // namespace detail
+
+bool for_each_record(const linear_hash& hash, std::uint64_t last, const record_sink& found,
+                     const records_options& options) {
+  check_records_call(hash, last, options);
   if (hash.buckets == 1) {
     // One bucket never spreads: no record, only the progress.
     detail::progress_in_order(options).reach(last);
     return true;
   }
-  if (detail::may_descend(hash, last, options.threads)) {
-    const detail::descent_result result =
-        detail::records_by_descent(hash, last, found, options, false);
-    if (result != detail::descent_result::walk_instead) {
-      return result == detail::descent_result::whole;
-    }
+  progress_in_order progress(options);
+  if (!detail::may_descend(hash, last, options.threads)) {
+    return walk_from(hash, {}, last, found, options, progress);
   }
-  return hash.word == 32 ? walk_records_of_word<std::uint32_t>(hash, last, found, options)
-                         : walk_records_of_word<std::uint64_t>(hash, last, found, options);
+  // The descent hands the rest to the walk where the records come so thick that the walk
+  // costs less.
+  const detail::descent_end end =
+      detail::records_by_descent(hash, last, found, options, progress, false);
+  if (end.result != detail::descent_result::walk_rest) {
+    return end.result == detail::descent_result::whole;
+  }
+  return walk_from(hash, {end.walk_from, end.best}, last, found, options, progress);
 }
 
 }  // namespace hashspread

@@ -194,6 +194,37 @@ TEST(descent, finds_the_known_number_of_records) {
   EXPECT_EQ(records_of({12345, 6, 1, 64}, all_ones), 0U);
 }
 
+// Where the records come at almost every draw the descent hands the rest to the walk, on one
+// thread or on several, and the records and progress are still the walk's.
+TEST(descent, hands_thick_records_to_the_walk) {
+#ifdef HASHSPREAD_EMULATED
+  const std::uint64_t last = std::uint64_t{1} << 21;
+#else
+  const std::uint64_t last = std::uint64_t{3} << 20;
+#endif
+  for (const linear_hash& hash :
+       {linear_hash{0, 5, 10, 32}, linear_hash{std::uint64_t{1} << 31, 1, 10, 32},
+        hashspread::top_bits_hash(1, 0, 4, 64)}) {
+    const std::vector<event> walked = walked_events(hash, last);
+    for (const unsigned threads : {1U, 3U}) {
+      std::vector<event> events;
+      hashspread::records_options options{.threads = threads};
+      options.progress = [&](std::uint64_t made) { events.push_back({made, 0}); };
+      options.progress_step = progress_step;
+      const auto keep = [&](const record& found) {
+        events.push_back({found.n, found.spread});
+        return true;
+      };
+      ASSERT_EQ(hashspread::detail::records_by_descent(hash, last, keep, options, false),
+                hashspread::detail::descent_result::walk_rest)
+          << testing::PrintToString(hash);
+      events.clear();
+      ASSERT_TRUE(hashspread::for_each_record(hash, last, keep, options));
+      ASSERT_EQ(events, walked) << testing::PrintToString(hash) << ", threads = " << threads;
+    }
+  }
+}
+
 TEST(descent, refuses_what_it_cannot_hold) {
   const auto descend = [](const linear_hash& hash, std::uint64_t last) {
     return hashspread::detail::records_by_descent(
