@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bucket_line.h"
@@ -54,11 +56,24 @@ struct segment_tree {
   std::uint64_t buckets = 1;
   std::size_t block = 0;
   std::vector<tree_node> nodes{};
-  std::vector<std::uint64_t> tables{};
+  // Not filled: each node's block is written whole as it is made, and pages never touched cost
+  // nothing.
+  std::unique_ptr<std::uint64_t[]> tables{};
+  std::size_t room = 0;  // nodes the tables have room for
 
-  std::uint64_t* tables_of(std::uint32_t node) { return tables.data() + node * block; }
+  void make_room(std::size_t wanted) {
+    if (wanted > room) {
+      auto more = std::make_unique_for_overwrite<std::uint64_t[]>(wanted * block);
+      if (room != 0) {
+        std::copy_n(tables.get(), room * block, more.get());
+      }
+      tables = std::move(more);
+      room = wanted;
+    }
+  }
+  std::uint64_t* tables_of(std::uint32_t node) { return tables.get() + node * block; }
   const std::uint64_t* tables_of(std::uint32_t node) const {
-    return tables.data() + node * block;
+    return tables.get() + node * block;
   }
 };
 
@@ -88,9 +103,7 @@ struct tree_joiner {
     const tree_node& right_node = tree->nodes[second.node];
     tree->nodes.push_back({into.rights + second.rights, right_turn, into.node, second.node,
                            std::max(left_node.depth, right_node.depth) + 1});
-    if (tree->tables.size() < (made + std::size_t{1}) * tree->block) {
-      tree->tables.resize((made + std::size_t{1}) * tree->block);  // past the dry run: never
-    }
+    tree->make_room(made + std::size_t{1});  // more than the dry run counted: never
     std::uint64_t* const joined = tree->tables_of(made);
     std::copy_n(tree->tables_of(into.node), tree->block, joined);
     table_joiner<false>{b, nullptr}.join_tables(joined, tree->tables_of(second.node), right_turn,
@@ -321,7 +334,7 @@ descent_end descend_in(const linear_hash& hash, std::uint64_t last,
   const std::uint64_t b = hash.buckets;
   segment_tree tree{b, static_cast<std::size_t>(b + b * b)};
   tree.nodes.reserve(plan.nodes);
-  tree.tables.resize(plan.nodes * tree.block);
+  tree.make_room(plan.nodes);
   // The one-draw segment: D_0 = 1, and M_0j = 1 for j != 0, so P holds 1 along row 0 and
   // column 0.
   tree.nodes.push_back({1, 0, no_node, no_node, 0});

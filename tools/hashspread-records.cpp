@@ -1,13 +1,13 @@
 // hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K] [LAST]:
-// makes the draws 0 … LAST−1 (LAST up to 2^32, for W = 64 up to 2^64 − 1) of the program's hash,
+// finds the draws 0 … LAST−1 (LAST up to 2^32, for W = 64 up to 2^64 − 1) of the program's hash,
 // or of the linear hash the options name (default LAST = 2147483648, the program's whole domain;
 // for another hash 2^32 in either word) and prints a row each time the spread, the fullest bucket's
 // count minus the emptiest's after the first n draws, reaches a new maximum: that n and the
-// spread, apart by a tab, under a header naming the two columns. On one core, and below 2^28 draws,
-// every draw in turn from draw 0, so that the table stands on its own; a longer walk goes on every
-// usable core, each part walked from the closed form's counts at its start. Progress and the time
-// left go to standard error when it is a terminal. Status 0 when the whole table was written, 2 for
-// an option or argument it cannot use, 1 when standard output cannot be written (at the first write
+// spread, apart by a tab, under a header naming the two columns. The library takes the cheaper
+// way: the descent through the pair tables, which passes over the draws that hold no record, or
+// the walk of every draw, on every usable core from 2^28 draws on. Progress and the time left go
+// to standard error when it is a terminal. Status 0 when the whole table was written, 2 for an
+// option or argument it cannot use, 1 when standard output cannot be written (at the first write
 // that fails).
 #include <unistd.h>
 
@@ -52,6 +52,9 @@ int refuse(std::string_view message, std::string_view argument = "") {
 
 // Walks shorter than this go on one core: threads would not pay for themselves.
 constexpr std::uint64_t walk_alone_below = std::uint64_t{1} << 28;
+// The progress line moves every 2^24 draws, or every 1024th of LAST where that is more.
+constexpr std::uint64_t progress_step_below = std::uint64_t{1} << 24;
+constexpr std::uint64_t most_progress_lines = 1024;
 
 }  // namespace
 
@@ -81,7 +84,10 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   bool progress_shown = false;  // a progress line stands where the next row would be written
   hashspread::records_options options{
-      .threads = last < walk_alone_below ? 1 : std::min(usable_cores(), hashspread::most_threads)};
+      .threads = last < walk_alone_below ? 1 : std::min(usable_cores(), hashspread::most_threads),
+      // At most about a thousand progress lines, however far LAST: the descent passes over
+      // whole ranges of draws at a time.
+      .progress_step = std::max(progress_step_below, (last - 1) / most_progress_lines + 1)};
   if (on_terminal) {
     options.progress = [&](std::uint64_t made) {
       static_cast<void>(std::fflush(stdout));  // the rows so far before the line drawn below them

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# bench/records_descent.sh [BUILD [CORES [LAST]]]: the records of a table of hashes up to LAST
+# (default 2^32) by the descent and by the walk on one core and on CORES (default 8), each run
+# once in a fresh process on cores taken in turn from 0, and the way for_each_record chooses,
+# on one core and on CORES. Prints the seconds of each, the walk's over the descent's, and
+# whether the descent's table is the walk's byte for byte (SHA-256 of each). Hashes whose
+# spread grows at almost every draw run to LAST / 32 (their tables are that many lines).
+set -euo pipefail
+
+build=${1:-build}
+cores=${2:-8}
+last=${3:-4294967296}
+ways="$build/bench/records_ways"
+[[ -x $ways ]] || { echo "records_ways: not built in $build/bench" >&2; exit 2; }
+scratch=$(mktemp -d)
+trap 'rm -rf -- "$scratch"' EXIT
+many=$(seq -s, 0 $((cores - 1)))
+
+# WORD A C MAP SIZE, and "thick" where the records come at almost every draw.
+hashes=(
+  "32 52223 94399 remainder 10"
+  "32 2654435769 0 remainder 10"
+  "32 2654435769 0 remainder 3"
+  "32 2654435769 0 remainder 7"
+  "32 2654435769 12345 remainder 64"
+  "32 2654435769 0 remainder 100"
+  "32 2654435768 5 remainder 10 thick"
+  "32 65537 0 top-bits 4"
+  "32 2654435769 0 top-bits 4"
+  "32 2654435769 0 top-bits 6"
+  "32 305419897 0 top-bits 6"
+  "32 1025 7 remainder 10"
+  "32 4294967295 0 remainder 7"
+  "32 1 0 remainder 10"
+  "64 11400714819323198485 0 remainder 10"
+  "64 11400714819323198485 0 top-bits 4"
+  "64 11400714819323198485 0 remainder 16"
+  "64 11400714819323198485 0 top-bits 8"
+  "64 52223 94399 remainder 10"
+  "64 4294967297 0 remainder 10"
+  "64 11400714819323198484 7 remainder 10 thick"
+  "64 3 0 remainder 10"
+  "32 0 5 remainder 10 thick"
+  "32 2147483648 1 remainder 10 thick"
+  "64 1 0 top-bits 4 thick"
+)
+
+# seconds CORES WAY HASH... LAST: runs one way, keeps its table's sum in $scratch/sum and its
+# seconds and way taken in $scratch/time.
+run() {
+  local on=$1 way=$2 threads=$3
+  shift 3
+  taskset -c "$on" "$ways" "$way" "$threads" "$@" >"$scratch/table" 2>"$scratch/time"
+  sha256sum <"$scratch/table" >"$scratch/sum"
+  cut -f1,2 "$scratch/time" >"$scratch/way"
+}
+
+printf 'hash\tlast\trecords\tdescent s\twalk 1 s\twalk %s s\twalk 1 / descent\tchosen 1 s\tchosen %s s\tway on %s\tsame table\n' \
+  "$cores" "$cores" "$cores"
+for entry in "${hashes[@]}"; do
+  read -r word a c map size thick <<<"$entry"
+  upto=$last
+  [[ -n ${thick:-} ]] && upto=$((last / 32))
+  hash=("$word" "$a" "$c" "$map" "$size")
+  run 0 descent 1 "${hash[@]}" "$upto"
+  descent_sum=$(cat "$scratch/sum")
+  descent_s=$(cut -f2 "$scratch/way")
+  records=$(($(wc -l <"$scratch/table") - 1))
+  run 0 walk 1 "${hash[@]}" "$upto"
+  walk_sum=$(cat "$scratch/sum")
+  walk_s=$(cut -f2 "$scratch/way")
+  run "$many" walk "$cores" "${hash[@]}" "$upto"
+  walk_many_s=$(cut -f2 "$scratch/way")
+  run 0 chosen 1 "${hash[@]}" "$upto"
+  chosen_s=$(cut -f2 "$scratch/way")
+  [[ $(cat "$scratch/sum") == "$walk_sum" ]] || { echo "chosen table differs: $entry" >&2; exit 1; }
+  run "$many" chosen "$cores" "${hash[@]}" "$upto"
+  chosen_many_s=$(cut -f2 "$scratch/way")
+  chosen_way=$(cut -f1 "$scratch/way")
+  [[ $(cat "$scratch/sum") == "$walk_sum" ]] || { echo "chosen table differs: $entry" >&2; exit 1; }
+  same=no
+  [[ $descent_sum == "$walk_sum" ]] && same=yes
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "${hash[*]}" "$upto" "$records" \
+    "$descent_s" "$walk_s" "$walk_many_s" \
+    "$(awk -v w="$walk_s" -v d="$descent_s" 'BEGIN { printf "%.0f", w / d }')" \
+    "$chosen_s" "$chosen_many_s" "$chosen_way" "$same"
+done
