@@ -34,8 +34,9 @@ constexpr const char* usage =
     "options may be abbreviated; --w, --wo and --wor are --word.\n"
     "With --worst, prints n, the worst spread up to n (the largest spread after any of the\n"
     "first m draws, m = 0 ... n) and the first n at which it was reached, apart by tabs: n, 0\n"
-    "and 0 where the spread has stayed 0. Up to 1024 buckets a line takes microseconds to\n"
-    "milliseconds at any n; past them the draws are walked, about a nanosecond each.\n"
+    "and 0 where the spread has stayed 0. Up to 256 buckets a line takes microseconds to\n"
+    "milliseconds at any n, up to 1024 seconds; past 1024 the draws are walked, about a\n"
+    "nanosecond each.\n"
     "Status: 0 when every line was answered, 1 when standard input cannot be read or standard\n"
     "output written, 2 at a line that is not such a number or for an option or argument it\n"
     "cannot use.\n";
