@@ -99,8 +99,9 @@ constexpr int help_option = 'h';
 constexpr int version_option = 'V';
 constexpr int worst_option = 'w';
 
-// Which tools have an option: all of them, those that take a hash, or those that take --worst.
-enum class option_group { general, hash, worst };
+// Which tools have an option: all of them, those that take a hash, those that take --worst, or
+// those that take both (the prefixes that --word and --worst share).
+enum class option_group { general, hash, worst, word_beside_worst };
 struct grouped_option {
   option entry{};
   option_group group = option_group::general;
@@ -117,9 +118,9 @@ inline constexpr std::array<grouped_option, 11> all_options = {{
     {{"word", required_argument, nullptr, word_option}, option_group::hash},
     {{"top-bits", required_argument, nullptr, top_bits_option}, option_group::hash},
     {{"worst", no_argument, nullptr, worst_option}, option_group::worst},
-    {{"w", required_argument, nullptr, word_option}, option_group::worst},
-    {{"wo", required_argument, nullptr, word_option}, option_group::worst},
-    {{"wor", required_argument, nullptr, word_option}, option_group::worst},
+    {{"w", required_argument, nullptr, word_option}, option_group::word_beside_worst},
+    {{"wo", required_argument, nullptr, word_option}, option_group::word_beside_worst},
+    {{"wor", required_argument, nullptr, word_option}, option_group::word_beside_worst},
     {{"help", no_argument, nullptr, help_option}, option_group::general},
     {{"version", no_argument, nullptr, version_option}, option_group::general},
 }};
@@ -128,8 +129,11 @@ inline constexpr std::array<grouped_option, 11> all_options = {{
 inline std::vector<option> options_table(bool takes_hash, bool takes_worst) {
   std::vector<option> table;
   for (const grouped_option& each : all_options) {
-    if (each.group == option_group::general || (each.group == option_group::hash && takes_hash) ||
-        (each.group == option_group::worst && takes_worst)) {
+    const bool taken = each.group == option_group::general ||
+                       (each.group == option_group::hash && takes_hash) ||
+                       (each.group == option_group::worst && takes_worst) ||
+                       (each.group == option_group::word_beside_worst && takes_hash && takes_worst);
+    if (taken) {
       table.push_back(each.entry);
     }
   }
