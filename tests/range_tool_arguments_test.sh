@@ -58,7 +58,7 @@ check 0 "$tool ${HASHSPREAD_VERSION:?}" --version
 # --help writes the usage once, the form with every option first.
 case $tool in
   hashspread-check) synopsis="usage: hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]
-                        [FIRST LAST]
+                        [--worst] [FIRST LAST]
        hashspread-check --help | --version" ;;
   count_text_check) synopsis="usage: count_text_check [FIRST LAST]" ;;
 esac

@@ -1,5 +1,6 @@
 // hashspread-records, walked draw by draw, against the closed-form tally: the same records at the
 // same n; hashspread-spread's rows against the tally; hashspread-counts' rows against the walk;
+// hashspread-spread --worst's rows and hashspread-check --worst against the test's own walk;
 // what each refuses, and a lost standard output.
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -249,7 +250,18 @@ std::vector<argument_case> spread_records_cases() {
                     {"--buckets", "16", "--top-bits", "4", "10"},
                     2,
                     "",
-                    "hashspread-records: --buckets and --top-bits exclude each other"}};
+                    "hashspread-records: --buckets and --top-bits exclude each other"},
+      // --worst is hashspread-spread's and hashspread-check's alone: unknown here, as any other.
+      argument_case{"worst_is_unknown",
+                    {"--worst", "10"},
+                    2,
+                    "",
+                    "hashspread-records: unknown option: --worst\n"},
+      argument_case{"worst_abbreviated_is_unknown",
+                    {"--wors", "10"},
+                    2,
+                    "",
+                    "hashspread-records: unknown option: --wors\n"}};
 #ifdef SPREAD_RECORDS_WHOLE_DOMAIN
   // Every draw there is, walked one by one: a few seconds where the tool runs natively.
   const std::string to_11 =
@@ -410,7 +422,29 @@ INSTANTIATE_TEST_SUITE_P(
         spread_at_case{"a_colon_after_digits", "1:\n", "", 2, 1},
         spread_at_case{"nothing_after_a_refused_line", "1\nx\n2\n", row(1), 2, 2},
         spread_at_case{"a_refusal_names_its_line", "1\n2\n3x\n4\n", row(1) + row(2), 2, 3},
-        spread_at_case{"a_directory_as_input", "", "", 1, 0, input_source::directory}),
+        spread_at_case{"a_directory_as_input", "", "", 1, 0, input_source::directory},
+        // With --worst, the same lines are read and refused alike.
+        spread_at_case{"worst_rows_then_a_refused_line",
+                       "0\n1\nx\n2\n",
+                       "0\t0\t0\n1\t1\t1\n",
+                       2,
+                       3,
+                       input_source::pipe,
+                       {"--worst"}},
+        spread_at_case{
+            "worst_past_the_period", "4294967297\n", "", 2, 1, input_source::pipe, {"--worst"}},
+        spread_at_case{"worst_an_empty_line", "\n", "", 2, 1, input_source::pipe, {"--worst"}},
+        spread_at_case{
+            "worst_a_directory_as_input", "", "", 1, 0, input_source::directory, {"--worst"}},
+        // --w, --wo and --wor are --word, as before --worst came.
+        spread_at_case{"wor_is_the_word",
+                       "1000\n",
+                       own_spread_row(golden_64_mod_1000, 1000),
+                       0,
+                       0,
+                       input_source::pipe,
+                       {"--wor=64", "--multiplier=11400714819323198485", "--addend", "1",
+                        "--buckets", "1000"}}),
     [](const testing::TestParamInfo<spread_at_case>& info) { return info.param.name; });
 
 // hashspread-spread takes its numbers from standard input and no argument but its options,
@@ -491,8 +525,267 @@ INSTANTIATE_TEST_SUITE_P(
         spread_argument_case{"minus_zero", {"-0"}, 2, no_arguments + "-0\n"},
         spread_argument_case{"minus_nine", {"-9"}, 2, no_arguments + "-9\n"},
         spread_argument_case{
-            "help_after_the_end_of_options", {"--", "--help"}, 2, no_arguments + "--help\n"}),
+            "help_after_the_end_of_options", {"--", "--help"}, 2, no_arguments + "--help\n"},
+        spread_argument_case{"worst_and_a_number", {"--worst", "25"}, 2, no_arguments + "25\n"},
+        spread_argument_case{
+            "worst_after_the_end_of_options", {"--", "--worst"}, 2, no_arguments + "--worst\n"},
+        spread_argument_case{"worst_twice",
+                             {"--worst", "--wors"},
+                             2,
+                             "hashspread-spread: an option given twice: --worst\n"},
+        spread_argument_case{"worst_given_a_value",
+                             {"--worst=1"},
+                             2,
+                             "hashspread-spread: --worst takes no value: --worst=1\n"},
+        spread_argument_case{"worst_abbreviated_given_a_value",
+                             {"--wors=1"},
+                             2,
+                             "hashspread-spread: --worst takes no value: --wors=1\n"},
+        spread_argument_case{"help_after_worst", {"--worst", "--help"}, 2, alone},
+        // The prefixes of both --word and --worst are --word's, which needs its value.
+        spread_argument_case{
+            "w_without_its_value", {"--w"}, 2, "hashspread-spread: --word needs a value\n"},
+        spread_argument_case{
+            "wo_without_its_value", {"--wo"}, 2, "hashspread-spread: --word needs a value\n"},
+        spread_argument_case{"wor_given_twice",
+                             {"--wor", "64", "--w=32"},
+                             2,
+                             "hashspread-spread: an option given twice: --word\n"},
+        spread_argument_case{"w_given_no_word",
+                             {"--w", "--worst"},
+                             2,
+                             "hashspread-spread: --word is not 32 or 64: --worst\n"}),
     [](const testing::TestParamInfo<spread_argument_case>& info) { return info.param.name; });
+
+// hashspread-spread --worst: for each n, the largest spread after any of the first m draws,
+// m = 0 … n, and the least m that reaches it. Against the test's own walk on both sides of the n
+// where the library leaves its walk for its pair tables (32·B² + 512: 640 at 2 buckets, 3712 at
+// 10, 8704 at 16, 131584 at 64), and known answers where no walk reaches.
+std::string own_worst_row(const linear_hash& hash, std::uint64_t n) {
+  own_walk walk(hash);
+  std::uint64_t worst = 0;
+  std::uint64_t first = 0;
+  while (walk.draws < n) {
+    walk.draw();
+    if (spread_of(walk.counts) > worst) {
+      worst = spread_of(walk.counts);
+      first = walk.draws;
+    }
+  }
+  return std::to_string(n) + '\t' + std::to_string(worst) + '\t' + std::to_string(first) + '\n';
+}
+
+struct worst_at_case {
+  const char* name{};
+  std::vector<std::string> arguments{};
+  std::vector<std::uint64_t> lines{};   // the n of the input, one a line
+  std::optional<linear_hash> walked{};  // the rows from the test's own walk of this hash
+  std::string output{};                 // or these, known without a walk
+};
+
+void PrintTo(const worst_at_case& c, std::ostream* out) { *out << c.name; }
+
+class worst_at_lines : public testing::TestWithParam<worst_at_case> {};
+
+TEST_P(worst_at_lines, are_the_worst_spread_and_its_first_n) {
+  const worst_at_case& c = GetParam();
+  std::string input;
+  std::string expected = c.output;
+  for (const std::uint64_t n : c.lines) {
+    input += std::to_string(n) + '\n';
+    if (c.walked) {
+      expected += own_worst_row(*c.walked, n);
+    }
+  }
+  const run_result run =
+      run_program(input, {.program = SPREAD_AT_PROGRAM, .arguments = c.arguments});
+  ASSERT_TRUE(run.exit.finished);
+  EXPECT_TRUE(run.exit.exited);
+  EXPECT_EQ(run.exit.status, 0);
+  EXPECT_EQ(run.output, with_platform_line_ends(expected));
+  EXPECT_EQ(run.errors, "");
+}
+
+constexpr std::uint64_t golden_32 = 2654435769U;
+constexpr std::uint64_t golden_64 = 11400714819323198485U;
+constexpr std::uint64_t largest_64 = 18446744073709551615U;
+
+INSTANTIATE_TEST_SUITE_P(
+    table, worst_at_lines,
+    testing::Values(
+        // 82243: the second record of the program's hash, where the spread first reaches 2.
+        worst_at_case{"the_program_hash",
+                      {"--worst"},
+                      {0, 1, 2, 25, 3712, 3713, 20000, 82242, 82243, 100000},
+                      program_hash},
+        worst_at_case{"lines_in_any_order", {"--worst"}, {82243, 0, 20000, 1}, program_hash},
+        worst_at_case{"the_program_hash_in_a_64_bit_word",
+                      {"--worst", "--word", "64"},
+                      {1, 3713, 20000},
+                      linear_hash{52223, 94399, 10, 64}},
+        worst_at_case{"two_buckets_after_the_hash_options",
+                      {"--multiplier=2654435769", "--addend=0", "--buckets=2", "--worst"},
+                      {0, 1, 2, 640, 641, 5000, 20000},
+                      linear_hash{golden_32, 0, 2}},
+        worst_at_case{"sixty_four_buckets_of_a_64_bit_word",
+                      {"--worst", "--word", "64", "--multiplier", "11400714819323198485",
+                       "--addend", "12345", "--buckets", "64"},
+                      {1, 1000, 131584, 131585, 140000},
+                      linear_hash{golden_64, 12345, 64, 64}},
+        worst_at_case{"the_top_4_bits_of_a_32_bit_word",
+                      {"--worst", "--top-bits", "4", "--multiplier", "2654435769", "--addend", "7"},
+                      {0, 1, 8704, 8705, 20000},
+                      hashspread::top_bits_hash(golden_32, 7, 4)},
+        // Abbreviated: --wors is --worst, --wo still --word.
+        worst_at_case{
+            "the_top_4_bits_of_a_64_bit_word_abbreviated",
+            {"--wors", "--wo", "64", "--multiplier=11400714819323198485", "--addend=0", "--t=4"},
+            {8705, 20000},
+            hashspread::top_bits_hash(golden_64, 0, 4, 64)},
+        worst_at_case{"an_even_multiplier",
+                      {"--worst", "--multiplier", "52222", "--buckets", "10"},
+                      {3712, 3713, 20000},
+                      linear_hash{52222, 94399, 10}},
+        worst_at_case{"one_bucket",
+                      {"--worst", "--buckets", "1"},
+                      {0, 1, 20000},
+                      linear_hash{52223, 94399, 1}},
+        // One bucket has no spread at any n; A = 0 draws one bucket every time, so the spread
+        // after m draws is m; h(i) = i has its top bit 0 for the first half of the word's values,
+        // so the spread of the top bit climbs to half of them, then falls.
+        worst_at_case{"no_top_bits_of_a_64_bit_word",
+                      {"--worst", "--word", "64", "--top-bits", "0"},
+                      {0, 5, largest_64},
+                      std::nullopt,
+                      "0\t0\t0\n5\t0\t0\n18446744073709551615\t0\t0\n"},
+        worst_at_case{
+            "a_multiplier_of_0",
+            {"--worst", "--multiplier", "0"},
+            {0, 1, 20000, 4294967296},
+            std::nullopt,
+            "0\t0\t0\n1\t1\t1\n20000\t20000\t20000\n4294967296\t4294967296\t4294967296\n"},
+        worst_at_case{
+            "a_multiplier_of_0_in_a_64_bit_word",
+            {"--worst", "--word", "64", "--multiplier", "0", "--addend", "5", "--top-bits", "6"},
+            {largest_64},
+            std::nullopt,
+            "18446744073709551615\t18446744073709551615\t18446744073709551615\n"},
+        worst_at_case{"the_top_bit_of_i",
+                      {"--worst", "--multiplier", "1", "--addend", "0", "--top-bits", "1"},
+                      {4294967296},
+                      std::nullopt,
+                      "4294967296\t2147483648\t2147483648\n"},
+        worst_at_case{
+            "the_top_bit_of_i_in_a_64_bit_word",
+            {"--worst", "--word", "64", "--multiplier", "1", "--addend", "0", "--top-bits", "1"},
+            {largest_64},
+            std::nullopt,
+            "18446744073709551615\t9223372036854775808\t9223372036854775808\n"}),
+    [](const testing::TestParamInfo<worst_at_case>& info) { return info.param.name; });
+
+// hashspread-check --worst: the library's worst spread and its first n against the tool's own
+// walk from draw 0. Its result line, the threads and seconds aside, or its refusal.
+struct check_worst_case {
+  const char* name{};
+  std::vector<std::string> arguments{};
+  int status{};
+  std::string text{};  // standard output without threads and seconds (status 0), or what
+                       // standard error starts with (status 2)
+};
+
+void PrintTo(const check_worst_case& c, std::ostream* out) { *out << c.name; }
+
+class check_worst : public testing::TestWithParam<check_worst_case> {};
+
+// " on 12 threads in 3 s: " as " on T threads in S s: ".
+std::string without_threads_and_seconds(std::string text) {
+  const std::size_t on = text.find(" on ");
+  const std::size_t colon = text.find(" s: ", on);
+  if (on != std::string::npos && colon != std::string::npos) {
+    text.replace(on, colon - on, " on T threads in S");
+  }
+  return text;
+}
+
+TEST_P(check_worst, matches_or_is_refused) {
+  const check_worst_case& c = GetParam();
+  const run_result run = run_program("", {.program = CHECK_PROGRAM, .arguments = c.arguments});
+  ASSERT_TRUE(run.exit.finished);
+  EXPECT_TRUE(run.exit.exited);
+  EXPECT_EQ(run.exit.status, c.status);
+  if (c.status == 0) {
+    EXPECT_EQ(without_threads_and_seconds(run.output), with_platform_line_ends(c.text));
+    EXPECT_EQ(run.errors, "");
+  } else {
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.rfind(with_platform_line_ends(c.text), 0), 0U) << run.errors;
+    EXPECT_NE(run.errors.find(with_platform_line_ends(
+                  "\nusage: hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets "
+                  "B | --top-bits K]\n                        [--worst] [FIRST LAST]\n")),
+              std::string::npos)
+        << run.errors;
+  }
+}
+
+std::string worst_matched(std::uint64_t first, std::uint64_t last) {
+  return "checked " + std::to_string(last - first + 1) + " n from " + std::to_string(first) +
+         " to " + std::to_string(last) +
+         " on T threads in S s: every worst spread matched the draw-by-draw reference\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, check_worst,
+    testing::Values(
+        // The program's hash: --worst alone chooses no other.
+        check_worst_case{"the_program_hash", {"--worst", "0", "20000"}, 0, worst_matched(0, 20000)},
+        // The walk starts at draw 0 whatever FIRST: from 8000 on, past where the tables start.
+        check_worst_case{"the_top_4_bits_of_a_64_bit_word_from_8000",
+                         {"--worst", "--word", "64", "--multiplier", "11400714819323198485",
+                          "--addend", "0", "--top-bits", "4", "8000", "20000"},
+                         0,
+                         worst_matched(8000, 20000)},
+        check_worst_case{"sixty_four_buckets_across_the_tables",
+                         {"--worst", "--multiplier", "2654435769", "--addend", "0", "--buckets",
+                          "64", "131500", "131700"},
+                         0,
+                         worst_matched(131500, 131700)},
+        check_worst_case{"the_word_abbreviated",
+                         {"--wo", "64", "--worst", "0", "5000"},
+                         0,
+                         worst_matched(0, 5000)},
+        // Without FIRST LAST, 0 to 2^24: one bucket, whose worst spread costs the library nothing.
+        check_worst_case{
+            "the_default_range", {"--worst", "--buckets", "1"}, 0, worst_matched(0, 16777216)},
+        // The walk from draw 0 goes to 2^32 at most, in either word.
+        check_worst_case{"last_past_the_walk",
+                         {"--worst", "0", "4294967297"},
+                         2,
+                         "hashspread-check: LAST is above 4294967296: 4294967297\n"},
+        check_worst_case{"last_past_the_walk_in_a_64_bit_word",
+                         {"--worst", "--word", "64", "4294967296", "4294967297"},
+                         2,
+                         "hashspread-check: LAST is above 4294967296: 4294967297\n"},
+        check_worst_case{"first_above_last",
+                         {"--worst", "9", "8"},
+                         2,
+                         "hashspread-check: FIRST is above LAST\n"},
+        check_worst_case{"one_operand",
+                         {"--worst", "5"},
+                         2,
+                         "hashspread-check: expected no arguments or two, FIRST and LAST\n"},
+        check_worst_case{"first_not_a_number",
+                         {"--worst", "x", "5"},
+                         2,
+                         "hashspread-check: FIRST is not a whole number: x\n"},
+        check_worst_case{"worst_twice",
+                         {"--worst", "--buckets", "3", "--worst"},
+                         2,
+                         "hashspread-check: an option given twice: --worst\n"},
+        check_worst_case{"worst_given_a_value",
+                         {"--worst=0", "0", "5"},
+                         2,
+                         "hashspread-check: --worst takes no value: --worst=0\n"}),
+    [](const testing::TestParamInfo<check_worst_case>& info) { return info.param.name; });
 
 // counts_at: each line's n and the counts of the hash the options name, against the walk of that
 // hash; what it refuses, with status 2 and its usage.
@@ -730,6 +1023,25 @@ INSTANTIATE_TEST_SUITE_P(
                        "hashspread-counts: --addend is not from 0 to 18446744073709551615: "
                        "18446744073709551616" +
                            counts_usage},
+        // --worst is hashspread-spread's and hashspread-check's alone: unknown here, as any other,
+        // and its prefixes that --word has too are --word's, as before.
+        counts_at_case{"worst_is_unknown",
+                       {"--worst"},
+                       "5\n",
+                       "",
+                       2,
+                       "hashspread-counts: unknown option: --worst" + counts_usage},
+        counts_at_case{"worst_abbreviated_is_unknown",
+                       {"--buckets=3", "--wors"},
+                       "5\n",
+                       "",
+                       2,
+                       "hashspread-counts: unknown option: --wors" + counts_usage},
+        counts_at_case{"wor_is_the_word",
+                       {"--wor", "64"},
+                       "5\n",
+                       own_counts_row({52223, 94399, 10, 64}, 5),
+                       0},
         counts_at_case{"a_negative_number_is_an_argument",
                        {"-1"},
                        "5\n",
@@ -774,13 +1086,18 @@ TEST(help, writes_each_commands_usage_once) {
         std::pair{SPREAD_AT_PROGRAM,
                   "usage: hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets "
                   "B | --top-bits K]\n"
-                  "                         < NUMBERS\n"
+                  "                         [--worst] < NUMBERS\n"
                   "       hashspread-spread --help | --version\n"},
         std::pair{SPREAD_RECORDS_PROGRAM,
                   "usage: hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets "
                   "B | --top-bits K]\n"
                   "                          [LAST]\n"
-                  "       hashspread-records --help | --version\n"}}) {
+                  "       hashspread-records --help | --version\n"},
+        std::pair{CHECK_PROGRAM,
+                  "usage: hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets "
+                  "B | --top-bits K]\n"
+                  "                        [--worst] [FIRST LAST]\n"
+                  "       hashspread-check --help | --version\n"}}) {
     const run_result run = run_program("", {.program = program, .arguments = {"--help"}});
     ASSERT_TRUE(run.exit.finished) << program;
     EXPECT_EQ(run.exit.status, 0) << program;
@@ -857,7 +1174,11 @@ INSTANTIATE_TEST_SUITE_P(
         lost_output_case{"spread_help", SPREAD_AT_PROGRAM, {"--help"}, ""},
         lost_output_case{"counts_rows", COUNTS_AT_PROGRAM, {}, "5\n7\n"},
         // A refused line after rows that were lost: the loss is what the status tells.
-        lost_output_case{"spread_rows_then_a_refused_line", SPREAD_AT_PROGRAM, {}, "5\nx\n"}),
+        lost_output_case{"spread_rows_then_a_refused_line", SPREAD_AT_PROGRAM, {}, "5\nx\n"},
+        lost_output_case{"worst_rows", SPREAD_AT_PROGRAM, {"--worst"}, "5\n7\n"},
+        lost_output_case{
+            "worst_rows_line_buffered", SPREAD_AT_PROGRAM, {"--worst"}, "5\n7\n", true},
+        lost_output_case{"check_worst", CHECK_PROGRAM, {"--worst", "0", "1000"}, ""}),
     [](const testing::TestParamInfo<lost_output_case>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A proof tool where what it checks is wrong: a build of hashspread-check whose tally, or of
-# count_text_check whose count text, is wrong from n = 1000 on must find everything right below
-# 1000, report the first ten n that differ, in order, and end with 1; and a result it cannot
-# write ends with 1 and a message, whether all matched or not.
+# A proof tool where what it checks is wrong: a build of hashspread-check whose tally and worst
+# spread, or of count_text_check whose count text, is wrong from n = 1000 on must find everything
+# right below 1000, report the first ten n that differ, in order, and end with 1; and a result it
+# cannot write ends with 1 and a message, whether all matched or not.
 # Usage: wrong_answer_test.sh tally|text [EMULATOR ...] PROGRAM
 set -euo pipefail
 kind=$1
@@ -59,6 +59,31 @@ if [[ $kind == tally ]]; then
     fail "--buckets 10 0 3000: status $status, expected 0 with '$matched': $out"
 fi
 
+# --worst checks the library's worst spread, which this build gets wrong from n = 1000 on: at odd
+# n the spread, at even n the first n that reaches it, so both are compared. For the program's
+# hash, and for another in the 64-bit word, past the n where the library leaves its walk for its
+# tables (3712 at 10 buckets, 8704 at 16).
+if [[ $kind == tally ]]; then
+  worst_matched=': every worst spread matched the draw-by-draw reference'
+  run --worst 0 999
+  [[ $status == 0 && $out == "checked 1000 "*"$worst_matched" ]] ||
+    fail "--worst 0 999: status $status, expected 0 with '$worst_matched': $out"
+  run --worst 0 1000
+  [[ $status == 1 && $out =~ $one_differed ]] ||
+    fail "--worst 0 1000: status $status, expected 1 with n = 1000 alone: $out"
+  run --worst 0 3000
+  [[ $status == 1 && $out =~ $differed ]] ||
+    fail "--worst 0 3000: status $status, expected 1 with the first ten n from 1000 on: $out"
+  run --worst --word 64 --multiplier 11400714819323198485 --addend 0 --top-bits 4 9990 10001
+  past_tables="^checked 12 n from 9990 to 10001 on [0-9]+ threads in [0-9]+ s: 12 differed from the draw-by-draw reference, first at n = 9990 9991 9992 9993 9994 9995 9996 9997 9998 9999\$"
+  [[ $status == 1 && $out =~ $past_tables ]] ||
+    fail "--worst --top-bits 4 9990 10001: status $status, expected 1 with every n: $out"
+  run --worst 999 1001
+  two_differed="^checked 3 n from 999 to 1001 on [0-9]+ threads in [0-9]+ s: 2 differed from the draw-by-draw reference, first at n = 1000 1001\$"
+  [[ $status == 1 && $out =~ $two_differed ]] ||
+    fail "--worst 999 1001: status $status, expected 1 with n = 1000 and 1001: $out"
+fi
+
 # Up to 2^31 itself the program's own tally is the one checked, not the closed form that answers
 # past it: the wrong one is found at the range's last n too. The walk to 2^31 takes seconds
 # natively, minutes under an emulator, where the native run has said it already.
@@ -83,7 +108,9 @@ if [[ $kind == text ]]; then
     fail "1000 3146730: status $status, expected 1 with the first ten n from 1000 on: $out"
 fi
 
-for range in "0 999" "0 3000"; do
+ranges=("0 999" "0 3000")
+if [[ $kind == tally ]]; then ranges+=("--worst 0 999" "--worst 0 3000"); fi
+for range in "${ranges[@]}"; do
   status=0
   # shellcheck disable=SC2086  # the range is two words on purpose
   "${program[@]}" $range >/dev/full 2>"$work/err" || status=$?

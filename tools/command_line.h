@@ -1,6 +1,7 @@
 // What the tools read from their command line: the hash options (--multiplier, --addend,
-// --buckets or --top-bits, --word), --help and --version, by getopt_long, and the whole-number
-// operands after them; each refusal with a message that names what it refuses, and the usage.
+// --buckets or --top-bits, --word), --worst for the tools that take it, --help and --version, by
+// getopt_long, and the whole-number operands after them; each refusal with a message that names
+// what it refuses, and the usage.
 #pragma once
 
 #include <getopt.h>
@@ -82,6 +83,7 @@ inline int print_version(const char* program) {
 struct command_line {
   hashspread::linear_hash hash = program_hash;
   bool chosen = false;  // any of the hash options given, --word and --top-bits among them
+  bool worst = false;   // --worst given: the worst spread up to n, not what is at n
   std::span<char* const> operands{};
   std::optional<int> status{};
 };
@@ -95,25 +97,54 @@ constexpr int word_option = 'W';
 constexpr int top_bits_option = 'K';
 constexpr int help_option = 'h';
 constexpr int version_option = 'V';
+constexpr int worst_option = 'w';
 
-// The hash options first, so that a tool without them takes the table from the help option on.
-// No two names start alike, so each is known by its first letter.
-inline constexpr std::array<option, 8> long_options = {{
-    {"multiplier", required_argument, nullptr, multiplier_option},
-    {"addend", required_argument, nullptr, addend_option},
-    {"buckets", required_argument, nullptr, buckets_option},
-    {"word", required_argument, nullptr, word_option},
-    {"top-bits", required_argument, nullptr, top_bits_option},
-    {"help", no_argument, nullptr, help_option},
-    {"version", no_argument, nullptr, version_option},
-    {nullptr, 0, nullptr, 0},
+// Which tools have an option: all of them, those that take a hash, those that take --worst, or
+// those that take both (the prefixes that --word and --worst share).
+enum class option_group { general, hash, worst, word_beside_worst };
+struct grouped_option {
+  option entry{};
+  option_group group = option_group::general;
+};
+
+// Every long option of the tools, each named by its first letter alone but --word and --worst.
+// --w, --wo and --wor name --word, as they did before --worst came: spelled out beside --worst,
+// as getopt_long takes an exact name over a prefix of several, so that a call that worked
+// before still means what it meant.
+inline constexpr std::array<grouped_option, 11> all_options = {{
+    {{"multiplier", required_argument, nullptr, multiplier_option}, option_group::hash},
+    {{"addend", required_argument, nullptr, addend_option}, option_group::hash},
+    {{"buckets", required_argument, nullptr, buckets_option}, option_group::hash},
+    {{"word", required_argument, nullptr, word_option}, option_group::hash},
+    {{"top-bits", required_argument, nullptr, top_bits_option}, option_group::hash},
+    {{"worst", no_argument, nullptr, worst_option}, option_group::worst},
+    {{"w", required_argument, nullptr, word_option}, option_group::word_beside_worst},
+    {{"wo", required_argument, nullptr, word_option}, option_group::word_beside_worst},
+    {{"wor", required_argument, nullptr, word_option}, option_group::word_beside_worst},
+    {{"help", no_argument, nullptr, help_option}, option_group::general},
+    {{"version", no_argument, nullptr, version_option}, option_group::general},
 }};
-inline constexpr std::size_t first_general_option = 5;
+
+// A tool's table for getopt_long, ended by the empty entry it looks for.
+inline std::vector<option> options_table(bool takes_hash, bool takes_worst) {
+  std::vector<option> table;
+  for (const grouped_option& each : all_options) {
+    const bool taken = each.group == option_group::general ||
+                       (each.group == option_group::hash && takes_hash) ||
+                       (each.group == option_group::worst && takes_worst) ||
+                       (each.group == option_group::word_beside_worst && takes_hash && takes_worst);
+    if (taken) {
+      table.push_back(each.entry);
+    }
+  }
+  table.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
 
 inline std::string option_name(int value) {
-  for (const option& each : long_options) {
-    if (each.name != nullptr && each.val == value) {
-      return std::string("--") + each.name;
+  for (const grouped_option& each : all_options) {
+    if (each.entry.val == value) {
+      return std::string("--") + each.entry.name;
     }
   }
   return std::string("-") + static_cast<char>(value);
@@ -124,18 +155,26 @@ inline std::string option_name(int value) {
 inline std::string long_option_refusal(std::string_view argument, const option* table) {
   const std::size_t equals = argument.find('=');
   const std::string_view written = argument.substr(2, equals - 2);
+  // As getopt_long reads it: a name written whole is that option, whatever it starts; a prefix
+  // is ambiguous where the options it starts differ (--w, --wo and --wor all mean --word).
   const option* match = nullptr;
-  int matches = 0;
+  bool ambiguous = false;
   for (const option* each = table; each->name != nullptr; ++each) {
-    if (std::string_view(each->name).starts_with(written)) {
+    const std::string_view name(each->name);
+    if (name == written) {
       match = each;
-      ++matches;
+      ambiguous = false;
+      break;
+    }
+    if (name.starts_with(written)) {
+      ambiguous = ambiguous || (match != nullptr && match->val != each->val);
+      match = match != nullptr ? match : each;
     }
   }
-  if (matches > 1) {
+  if (ambiguous) {
     return "ambiguous option: " + std::string(argument);
   }
-  if (matches == 0) {
+  if (match == nullptr) {
     return "unknown option: " + std::string(argument);
   }
   if (match->has_arg == no_argument) {
@@ -160,16 +199,22 @@ inline std::string value_refusal(const std::string& name, unsigned word) {
 
 }  // namespace command_line_detail
 
+// The options a tool takes beside --help and --version: the hash options, and --worst.
+struct options_taken {
+  bool hash = true;
+  bool worst = false;
+};
+
 // Options come first, and the first argument that is none ends them, as POSIX has it; a long
 // option may be abbreviated to any prefix that names it alone (--mult), as getopt_long takes it.
-// -h, --help and --version stand alone. `takes_hash`: whether the tool has the hash options.
-// Of several refusals, the first in the order of the arguments is told.
+// -h, --help and --version stand alone. `taken`: the options the tool has; any other is unknown
+// to it. Of several refusals, the first in the order of the arguments is told.
 inline command_line read_command_line(int argc, char** argv, const char* program, const char* usage,
-                                      bool takes_hash = true) {
+                                      options_taken taken) {
   namespace detail = command_line_detail;
   command_line line;
-  const option* const table =
-      detail::long_options.data() + (takes_hash ? 0 : detail::first_general_option);
+  const std::vector<option> options = detail::options_table(taken.hash, taken.worst);
+  const option* const table = options.data();
   // The range of a multiplier or an addend is that of the word, which may come after it: each is
   // kept with where it stood and judged once every option is read.
   struct value_given {
@@ -229,6 +274,10 @@ inline command_line read_command_line(int argc, char** argv, const char* program
       continue;
     }
     seen += static_cast<char>(chosen);
+    if (chosen == detail::worst_option) {
+      line.worst = true;  // what is asked of the hash, not a choice of hash
+      continue;
+    }
     line.chosen = true;
     const std::optional<whole_number> value = read_whole_number(optarg);
     if (chosen == detail::word_option) {
@@ -286,6 +335,12 @@ inline command_line read_command_line(int argc, char** argv, const char* program
   }
   line.operands = std::span<char* const>(argv + optind, argv + argc);
   return line;
+}
+
+// `takes_hash`: whether the tool has the hash options; none has --worst.
+inline command_line read_command_line(int argc, char** argv, const char* program, const char* usage,
+                                      bool takes_hash = true) {
+  return read_command_line(argc, argv, program, usage, options_taken{.hash = takes_hash});
 }
 
 // The range that the operands [FIRST LAST] ask for, 0 … `default_last` without them; or the

@@ -4,10 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "draw_by_draw.h"
 #include "linear_draw_by_draw.h"
+#include "linear_worst_by_draw.h"
 #include "parallel_range.h"
 
 namespace {
@@ -144,6 +147,25 @@ exhaustive_result check_every_n_of(const hashspread::linear_hash& hash, std::uin
   start.walk_to(first);
   const auto matches = [&hash, tally_to_check](std::uint64_t n, const linear_draw_by_draw& walk) {
     return tally_to_check(hash, n) == walk.counts;
+  };
+  return check_range(start, first, last, threads, matches, progress, progress_interval);
+}
+
+exhaustive_result check_worst_of(const hashspread::linear_hash& hash, std::uint64_t first,
+                                 std::uint64_t last, unsigned threads,
+                                 linear_worst_under_test worst_to_check,
+                                 const std::function<void(std::uint64_t)>& progress,
+                                 std::chrono::milliseconds progress_interval) {
+  hashspread::check_hash(hash);
+  if (last > most_worst_checked) {
+    throw std::invalid_argument("check_worst_of: the walk from draw 0 goes to 4294967296, not " +
+                                std::to_string(last));
+  }
+  // One walk from draw 0 to the range, which each thread's copy walks on from.
+  linear_worst_by_draw start(hash);
+  start.walk_to(first);
+  const auto matches = [&hash, worst_to_check](std::uint64_t n, const linear_worst_by_draw& walk) {
+    return worst_to_check(hash, n) == walk.worst;
   };
   return check_range(start, first, last, threads, matches, progress, progress_interval);
 }

@@ -8,6 +8,7 @@
 
 #include "hashspread.h"
 #include "hashspread/linear_hash.hpp"
+#include "hashspread/worst_spread.hpp"
 
 struct exhaustive_result {
   std::uint64_t checked = 0;                      // how many n were compared
@@ -40,4 +41,17 @@ using linear_tally_under_test = std::vector<std::uint64_t> (*)(const hashspread:
 exhaustive_result check_every_n_of(
     const hashspread::linear_hash& hash, std::uint64_t first, std::uint64_t last, unsigned threads,
     linear_tally_under_test tally_to_check, const std::function<void(std::uint64_t)>& progress = {},
+    std::chrono::milliseconds progress_interval = std::chrono::seconds(1));
+
+// The worst spread up to n with the first n that reaches it (the library's worst_spread_reached,
+// by the tool) against the tool's own walk (linear_worst_by_draw.h) at every n from `first` to
+// `last` inclusive. The worst spread at n hangs on every draw before it, so the walk starts at
+// draw 0 whatever `first`, and `last` goes up to 2^32 (most_worst_checked), in either word:
+// std::invalid_argument past it, or for a hash the library does not answer for.
+inline constexpr std::uint64_t most_worst_checked = std::uint64_t{1} << 32;
+using linear_worst_under_test =
+    hashspread::worst_spread_found (*)(const hashspread::linear_hash& hash, std::uint64_t draws);
+exhaustive_result check_worst_of(
+    const hashspread::linear_hash& hash, std::uint64_t first, std::uint64_t last, unsigned threads,
+    linear_worst_under_test worst_to_check, const std::function<void(std::uint64_t)>& progress = {},
     std::chrono::milliseconds progress_interval = std::chrono::seconds(1));
