@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # hashspread-records walks a long range on more than one thread where the process may use more
-# than one core: the threads of a walk of 2^64 - 1 draws, years on one core, are read from
-# /proc/PID/status while it runs, and the walk is then stopped. Where only one core is allowed, or
+# than one core: the threads of a walk of 2^64 - 1 draws into 2048 buckets (more than the descent
+# takes, so walked: years on one core) are read from /proc/PID/status while it runs, and the walk
+# is then stopped. Where only one core is allowed, or
 # there is no /proc, there is nothing to see.
 # Usage: records_threads_test.sh HASHSPREAD_RECORDS
 set -euo pipefail
@@ -36,14 +37,15 @@ most_threads() {
   echo "$most"
 }
 
-"$program" --word 64 18446744073709551615 >"$work/out" 2>"$work/err" &
+"$program" --word 64 --buckets 2048 18446744073709551615 >"$work/out" 2>"$work/err" &
 pid=$!
 threads=$(most_threads)
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=
 if ((threads < 2)); then
-  echo "hashspread-records --word 64 18446744073709551615 on $cores cores: $threads thread(s) seen"
+  echo "hashspread-records --word 64 --buckets 2048 18446744073709551615 on $cores cores:" \
+    "$threads thread(s) seen"
   cat "$work/err"
   exit 1
 fi
