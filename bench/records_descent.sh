@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # bench/records_descent.sh [BUILD [CORES [LAST]]]: the records of a table of hashes up to LAST
-# (default 2^32) by the descent and by the walk on one core and on CORES (default 8), each run
-# once in a fresh process on cores taken in turn from 0, and the way for_each_record chooses,
-# on one core and on CORES. Prints the seconds of each, the walk's over the descent's, and
+# (default 2^32) by the descent and by the walk on one core (core 0) and on CORES (default 8;
+# cores 0 to CORES - 1), and by the way for_each_record chooses, on one core and on CORES, each
+# once in a fresh process of bench/records_ways. Prints the seconds of each (of the call, timed
+# inside the process), the walk's on one core over the descent's, and
 # whether the descent's table is the walk's byte for byte (SHA-256 of each). Hashes whose
-# spread grows at almost every draw run to LAST / 32 (their tables are that many lines).
+# spread grows at almost every draw run to LAST / 32 (their tables are that many lines). Then the
+# 64-bit ones up to 2^64 - 1, by the descent and the chosen way alone.
 set -euo pipefail
 
 build=${1:-build}
@@ -84,4 +86,21 @@ for entry in "${hashes[@]}"; do
     "$descent_s" "$walk_s" "$walk_many_s" \
     "$(awk -v w="$walk_s" -v d="$descent_s" 'BEGIN { printf "%.0f", w / d }')" \
     "$chosen_s" "$chosen_many_s" "$chosen_way" "$same"
+done
+
+# Up to 2^64 - 1 the walk would take centuries: the descent and the chosen way alone.
+echo
+printf 'hash\tlast\trecords\tdescent s\tchosen 1 s\n'
+for entry in "${hashes[@]}"; do
+  read -r word a c map size thick <<<"$entry"
+  [[ $word == 64 && -z ${thick:-} ]] || continue
+  hash=("$word" "$a" "$c" "$map" "$size")
+  run 0 descent 1 "${hash[@]}" 18446744073709551615
+  descent_s=$(cut -f2 "$scratch/way")
+  records=$(($(wc -l <"$scratch/table") - 1))
+  descent_sum=$(cat "$scratch/sum")
+  run 0 chosen 1 "${hash[@]}" 18446744073709551615
+  [[ $(cat "$scratch/sum") == "$descent_sum" ]] || { echo "chosen table differs: $entry" >&2; exit 1; }
+  printf '%s\t%s\t%s\t%s\t%s\n' "${hash[*]}" 18446744073709551615 "$records" "$descent_s" \
+    "$(cut -f2 "$scratch/way")"
 done
