@@ -63,7 +63,9 @@ struct segment_tree {
 
   void make_room(std::size_t wanted) {
     if (wanted > room) {
-      auto more = std::make_unique_for_overwrite<std::uint64_t[]>(wanted * block);
+      // Left unfilled (make_unique would fill it, and make_unique_for_overwrite is past g++ 11).
+      // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,modernize-make-unique)
+      std::unique_ptr<std::uint64_t[]> more(new std::uint64_t[wanted * block]);
       if (room != 0) {
         std::copy_n(tables.get(), room * block, more.get());
       }

@@ -225,6 +225,27 @@ TEST(descent, hands_thick_records_to_the_walk) {
   }
 }
 
+// The tree's memory, from the dry run of its path: up to 64 buckets within 64 MiB at any last,
+// and where it would pass 1 GiB the descent is not taken.
+TEST(descent, holds_its_tree_within_the_bounds_it_states) {
+  std::vector<linear_hash> hashes = hashspread::test::edge_table();
+  const std::vector<linear_hash> more = hashspread::test::random_hashes(200);
+  hashes.insert(hashes.end(), more.begin(), more.end());
+  for (const linear_hash& hash : hashes) {
+    if (hash.buckets <= 64) {
+      const linear_hash widest{hash.multiplier, hash.addend, 64, hash.word, hash.map};
+      EXPECT_LE(hashspread::detail::descent_plan_of(widest, hashspread::most_draws(widest), 1).bytes,
+                std::size_t{64} << 20)
+          << testing::PrintToString(widest);
+    }
+  }
+  const linear_hash thousand{golden_64, 0, 1000, 64};
+  EXPECT_GT(hashspread::detail::descent_plan_of(thousand, all_ones, 1).bytes,
+            hashspread::detail::most_descent_bytes);
+  EXPECT_FALSE(hashspread::detail::may_descend(thousand, all_ones, 1));
+  EXPECT_TRUE(hashspread::detail::may_descend({golden_64, 0, 10, 64}, all_ones, 1));
+}
+
 TEST(descent, refuses_what_it_cannot_hold) {
   const auto descend = [](const linear_hash& hash, std::uint64_t last) {
     return hashspread::detail::records_by_descent(
