@@ -24,9 +24,9 @@ std::uint64_t number(const char* text) { return std::strtoull(text, nullptr, 10)
 
 int main(int argc, char** argv) {
   if (argc != 9) {
-    std::fputs(
+    static_cast<void>(std::fputs(
         "usage: records_ways descent|walk|chosen THREADS WORD A C remainder|top-bits B|K LAST\n",
-        stderr);
+        stderr));
     return 2;
   }
   const std::string_view way = argv[1];
@@ -61,10 +61,11 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const hashspread::detail::descent_plan plan =
         hashspread::detail::descent_plan_of(hash, last, threads);
-    std::fprintf(stderr, "%s\t%.6f\tnodes %zu\tbytes %zu\tbuild %.0f ns\twalk %.0f ns\n",
-                 taken.c_str(), seconds, plan.nodes, plan.bytes, plan.build_ns, plan.walk_ns);
+    static_cast<void>(
+        std::fprintf(stderr, "%s\t%.6f\tnodes %zu\tbytes %zu\tbuild %.0f ns\twalk %.0f ns\n",
+                     taken.c_str(), seconds, plan.nodes, plan.bytes, plan.build_ns, plan.walk_ns));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "records_ways: %s\n", error.what());
+    static_cast<void>(std::fprintf(stderr, "records_ways: %s\n", error.what()));
     return 2;
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
