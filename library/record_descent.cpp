@@ -74,9 +74,7 @@ struct segment_tree {
     }
   }
   std::uint64_t* tables_of(std::uint32_t node) { return tables.get() + node * block; }
-  const std::uint64_t* tables_of(std::uint32_t node) const {
-    return tables.get() + node * block;
-  }
+  const std::uint64_t* tables_of(std::uint32_t node) const { return tables.get() + node * block; }
 };
 
 // Joins the path's segments into the tree: a join of two segments with rights makes a node, any
@@ -116,9 +114,9 @@ struct tree_joiner {
 
 // Cost of the parts, in nanoseconds, from `bench/records_bench --benchmark_filter=descent` (one
 // core of a 15-core AMD EPYC, g++ 12 Release, 2027-01-04).
-constexpr double ns_per_joined_pair = 0.6;   // copying and joining a node's B² pairs
-constexpr double ns_per_tested_pair = 0.5;   // testing a node's pairs from the counts
-constexpr double ns_per_walked_draw = 1.5;   // the records' walk, a draw on one core
+constexpr double ns_per_joined_pair = 0.6;  // copying and joining a node's B² pairs
+constexpr double ns_per_tested_pair = 0.5;  // testing a node's pairs from the counts
+constexpr double ns_per_walked_draw = 1.5;  // the records' walk, a draw on one core
 // Below this the walk costs about what a dry run of the path does, and is taken unasked.
 constexpr std::uint64_t least_descent = std::uint64_t{1} << 16;
 
@@ -133,8 +131,8 @@ descent_plan plan_in(const linear_hash& hash, std::uint64_t last, unsigned threa
   descent_plan plan;
   plan.nodes = static_cast<std::size_t>(work.joins) + 1;
   const double pairs = static_cast<double>(b) * static_cast<double>(b);
-  plan.bytes = plan.nodes * (static_cast<std::size_t>(b + b * b) * sizeof(std::uint64_t) +
-                             sizeof(tree_node));
+  plan.bytes = plan.nodes *
+               (static_cast<std::size_t>(b + b * b) * sizeof(std::uint64_t) + sizeof(tree_node));
   plan.build_ns = static_cast<double>(plan.nodes) * pairs * ns_per_joined_pair;
   plan.walk_ns = static_cast<double>(last) * ns_per_walked_draw / std::max(threads, 1U);
   return plan;
@@ -145,7 +143,7 @@ descent_plan plan_in(const linear_hash& hash, std::uint64_t last, unsigned threa
 // each has cost so far, would cost more than walking the draws still to make.
 struct descent_budget {
   bool forced = false;
-  std::uint64_t worst = 0;      // S: the records in all
+  std::uint64_t worst = 0;  // S: the records in all
   std::uint64_t last = 0;
   double walk_ns_per_draw = 0;  // on the threads the walk would take
   double spent_ns = 0;
@@ -408,9 +406,8 @@ descent_end records_by_descent(const linear_hash& hash, std::uint64_t last,
                                 std::to_string(most_draws(hash)) + ": " + std::to_string(last));
   }
   if (hash.buckets > most_tabled_buckets) {
-    throw std::invalid_argument(
-        "hashspread: the buckets are more than the descent takes, 1024: " +
-        std::to_string(hash.buckets));
+    throw std::invalid_argument("hashspread: the buckets are more than the descent takes, 1024: " +
+                                std::to_string(hash.buckets));
   }
   const descent_plan plan = plan_for(hash, last, options.threads);
   if (plan.bytes > most_descent_bytes) {
@@ -418,9 +415,9 @@ descent_end records_by_descent(const linear_hash& hash, std::uint64_t last,
                                 std::to_string(plan.bytes) + " bytes");
   }
   return hash.word == 32 ? descend_in<std::uint64_t, std::uint32_t>(hash, last, found, options,
-                                                                   progress, plan, forced)
-                         : descend_in<uint128, std::uint64_t>(hash, last, found, options,
-                                                              progress, plan, forced);
+                                                                    progress, plan, forced)
+                         : descend_in<uint128, std::uint64_t>(hash, last, found, options, progress,
+                                                              plan, forced);
 }
 
 descent_result records_by_descent(const linear_hash& hash, std::uint64_t last,

@@ -92,8 +92,8 @@ bool walk_records(walk_state<word_type>& walk, std::uint64_t end, const sink_typ
     whole = found(start + draw + 1, reached);
     return whole;
   };
-  walk.draws += walk_draws(walk.rule, walk.value, walk.multiplier, end - start,
-                                   walk.counts.data(), on_draw);
+  walk.draws +=
+      walk_draws(walk.rule, walk.value, walk.multiplier, end - start, walk.counts.data(), on_draw);
   walk.fullest = fullest;
   walk.highest = highest;
   return whole;

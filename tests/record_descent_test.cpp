@@ -133,8 +133,8 @@ TEST_P(descent_of, stops_where_the_callback_says) {
   for (const std::size_t stop : {std::size_t{1}, record_at.size() / 2 + 1, record_at.size()}) {
     bool whole = true;
     const std::vector<event> descended = descended_events(hash, last, stop, whole);
-    const std::vector<event> expected(walked.begin(),
-                                      walked.begin() + static_cast<std::ptrdiff_t>(record_at[stop - 1]) + 1);
+    const std::vector<event> expected(
+        walked.begin(), walked.begin() + static_cast<std::ptrdiff_t>(record_at[stop - 1]) + 1);
     ASSERT_EQ(descended, expected) << "stop after " << stop;
     ASSERT_FALSE(whole);
   }
@@ -142,8 +142,7 @@ TEST_P(descent_of, stops_where_the_callback_says) {
 
 INSTANTIATE_TEST_SUITE_P(edges, descent_of, testing::ValuesIn(hashspread::test::edge_table()));
 #ifdef HASHSPREAD_EMULATED
-INSTANTIATE_TEST_SUITE_P(random, descent_of,
-                         testing::ValuesIn(hashspread::test::random_hashes(8)));
+INSTANTIATE_TEST_SUITE_P(random, descent_of, testing::ValuesIn(hashspread::test::random_hashes(8)));
 #else
 INSTANTIATE_TEST_SUITE_P(random, descent_of,
                          testing::ValuesIn(hashspread::test::random_hashes(60)));
@@ -234,8 +233,9 @@ TEST(descent, holds_its_tree_within_the_bounds_it_states) {
   for (const linear_hash& hash : hashes) {
     if (hash.buckets <= 64) {
       const linear_hash widest{hash.multiplier, hash.addend, 64, hash.word, hash.map};
-      EXPECT_LE(hashspread::detail::descent_plan_of(widest, hashspread::most_draws(widest), 1).bytes,
-                std::size_t{64} << 20)
+      EXPECT_LE(
+          hashspread::detail::descent_plan_of(widest, hashspread::most_draws(widest), 1).bytes,
+          std::size_t{64} << 20)
           << testing::PrintToString(widest);
     }
   }
