@@ -1,4 +1,5 @@
-// Times the records (hashspread/records.hpp, on one thread, every draw from draw 0) beside
+// Times the records' walk (the walk of for_each_record, on one thread, every draw from draw 0,
+// which for_each_record takes where the descent would cost more) beside
 // walked_counts over the same draws, for each word (32, 64) and map (h mod B with B = 10, 1000,
 // 65536; the top K bits with K = 4, 10, 16) with the golden multiplier, and for hashes whose
 // fullest bucket grows at every draw (A = 0, and the two slow commands hashspread-records had:
@@ -14,6 +15,7 @@
 #include "hashspread/linear_hash.hpp"
 #include "hashspread/records.hpp"
 #include "median_keeper.h"
+#include "record_descent.h"
 
 namespace {
 
@@ -72,11 +74,13 @@ void register_both(const timed_hash& one) {
                                [hash](benchmark::State& state) {
                                  for (auto _ : state) {
                                    std::uint64_t found = 0;
-                                   hashspread::for_each_record(hash, draws_timed,
-                                                               [&found](const hashspread::record&) {
-                                                                 ++found;
-                                                                 return true;
-                                                               });
+                                   hashspread::detail::records_by_walk(
+                                       hash, draws_timed,
+                                       [&found](const hashspread::record&) {
+                                         ++found;
+                                         return true;
+                                       },
+                                       {});
                                    benchmark::DoNotOptimize(found);
                                  }
                                })
