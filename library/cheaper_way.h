@@ -19,8 +19,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -222,6 +224,11 @@ struct walk_costs {
   double few_buckets = 0;  // more a draw, over B²
   double beyond_l1 = 0;    // more for a scattered draw past 32 KiB of counts
   double beyond_l2 = 0;    // and more past 256 KiB
+  // A walk of 128 draws or more costs more at once, by a step that the draws' pattern sets
+  // (found, not explained: the step came at 135 to 142 draws in one build, by 139 in another):
+  // up to 16 buckets, where it is a tenth to a fifth of a tally.
+  double long_walk = 0;
+  double long_walk_repeated = 0;  // where every draw lands in the bucket of the draw before
 };
 
 // Up to 1024 buckets a join costs little more than a round's divisions, and a dry run of the path
@@ -249,11 +256,54 @@ struct join_costs {
   double join_per_bucket_beyond_l2 = 0;  // more a join and bucket past 256 KiB of counts
 };
 
+// Up to 16 buckets, for each B: no term below 0. The closed form's cost there is no smooth
+// function of B (h mod B with B a power of two moves nothing at an up), so each B measured has
+// terms of its own, and the B between take them in proportion.
+struct few_chain_terms {
+  double fixed = 0;
+  double round = 0;
+  double join = 0;
+  double bit_of_n = 0;
+  double bit_left = 0;  // quotient_chain::bits_left
+};
+
+using few_chain_costs = std::array<few_chain_terms, 17>;
+
+struct measured_terms {
+  std::uint64_t buckets = 0;
+  few_chain_terms terms{};
+};
+
+// The terms at every B from 1 to 16, from those measured (in order of B): in proportion between
+// two, those of the nearest beyond them.
+template <std::size_t measured>
+constexpr few_chain_costs terms_by_buckets(const std::array<measured_terms, measured>& at) {
+  few_chain_costs costs{};
+  for (std::uint64_t b = 1; b < costs.size(); ++b) {
+    std::size_t above = 0;
+    while (above + 1 < measured && at[above].buckets < b) {
+      ++above;
+    }
+    const measured_terms& high = at[above];
+    const measured_terms& low = at[above == 0 ? 0 : above - 1];
+    const double share = high.buckets == low.buckets || b >= high.buckets || b <= low.buckets
+                             ? (b <= low.buckets ? 0.0 : 1.0)
+                             : static_cast<double>(b - low.buckets) /
+                                   static_cast<double>(high.buckets - low.buckets);
+    const auto mix = [share](double from, double to) { return from + (to - from) * share; };
+    costs[b] = {mix(low.terms.fixed, high.terms.fixed), mix(low.terms.round, high.terms.round),
+                mix(low.terms.join, high.terms.join), mix(low.terms.bit_of_n, high.terms.bit_of_n),
+                mix(low.terms.bit_left, high.terms.bit_left)};
+  }
+  return costs;
+}
+
 struct way_costs {
   walk_costs walk{};
-  chain_costs few{};   // B <= 16
-  chain_costs some{};  // 16 < B <= 1024
-  join_costs many{};   // B > 1024
+  walk_costs few_walk{};  // B <= 16
+  few_chain_costs few{};  // B <= 16
+  chain_costs some{};     // 16 < B <= 1024
+  join_costs many{};      // B > 1024
 };
 
 // Nanoseconds, fitted by least squares of the relative error to `crossover fit` (bench/README.md)
@@ -269,22 +319,36 @@ struct way_costs {
 // the top bits' cache terms stand at the middle of what random multipliers' walks cost.
 inline constexpr way_costs remainder_costs_32{
     {26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
-    {{12.6, 5.35, 2.43, 6.44}, {2.14, 1.21, 0.0476, 0.156}},
+    {24.8, 0, 0.716, 0, 0, 0, 0, 0, 0, 7.15, 0},
+    terms_by_buckets(std::array<measured_terms, 4>{{{2, {21, 0, 2.55, 4.28, 2.15}},
+                                                    {3, {15, 0, 3.17, 6.74, 1.95}},
+                                                    {10, {23.8, 0, 3.14, 6.49, 3.11}},
+                                                    {16, {84.7, 3.25, 4.73, 3.42, 4.48}}}}),
     {{124, 8.14, 3.78, 0}, {-0.0907, 0.369, 0.277, 0.433}},
     {2.771e+04, -2.507, 0.1804, 0.1538, 0.07648}};
 inline constexpr way_costs remainder_costs_64{
     {29.3, 0.077, 0.770, 0, 0, 0, 0, 0.025, 0.028},
-    {{17.7, 23.6, -0.185, 4.19}, {1.13, 0.79, 0.0924, 0.414}},
+    {25.2, 0.0132, 0.746, 0, 0, 0, 0, 0, 0, 7.13, 0},
+    terms_by_buckets(std::array<measured_terms, 4>{{{2, {21.1, 7.15, 1.74, 4.64, 3.03}},
+                                                    {3, {15.7, 1.52, 4.95, 6.54, 3.42}},
+                                                    {10, {21.4, 10, 1.69, 7.39, 3.6}},
+                                                    {16, {40.4, 3.33, 4.5, 9.61, 5.46}}}}),
     {{148, 20.3, 2.39, 0}, {-2.14, 0.217, 0.286, 0.645}},
     {12360, -0.175, 0.1848, 0.09743, 0.05279}};
 inline constexpr way_costs top_bits_costs_32{
     {28.6, 0.044, 0.285, 0.26, 0.90, 0.44, 2.5, 0.135, 0.08},
-    {{54.7, 9.73, 1.9, -1.4}, {-0.799, 1.51, 0.0318, 0.485}},
+    {24.7, 0, 0.292, 0.273, 0.77, 0.79, 2.18, 0, 0, 5.79, 8.52},
+    terms_by_buckets(std::array<measured_terms, 3>{{{2, {17.3, 5.59, 2.89, 5.15, 0.845}},
+                                                    {4, {9.55, 4.96, 2.74, 6.47, 1.65}},
+                                                    {16, {8.42, 27.8, 1.48, 10.8, 1.93}}}}),
     {{-59.5, -52.1, 6.68, 0}, {2.91, 2.06, -0.0645, 0.168}},
     {4029, 0.8768, 0.2593, 0.006839, 0.04017}};
 inline constexpr way_costs top_bits_costs_64{
     {25.0, 0.074, 0.280, 0.255, 0.885, 0.44, 2.5, 0.105, 0.125},
-    {{46.5, 18.6, 0.802, -0.371}, {-2.71, 0.965, 0.126, 0.669}},
+    {24.8, 0, 0.3, 0.276, 0.783, 0, 2.14, 0, 0, 6.99, 9.11},
+    terms_by_buckets(std::array<measured_terms, 3>{{{2, {11.2, 6.25, 2.58, 6.2, 3.35}},
+                                                    {4, {8.59, 8.31, 0.838, 6.82, 3.03}},
+                                                    {16, {63.5, 33.5, 0.726, 4.71, 3.72}}}}),
     {{56.6, -16.9, -0.625, 0}, {1.88, 1.79, -0.0628, 0.246}},
     {-9634, 1.31, 0.2156, 0.09373, -0.002302}};
 
@@ -328,29 +392,57 @@ inline bool walks_along(const linear_hash& hash) {
   return (moved_in(hash, 1) >> step_bits(hash)) < 4;
 }
 
+// Where a draw's bucket is, against the draws' before it (walk_costs).
+enum class draw_pattern { scattered, repeated, alternating, in_runs };
+
+inline draw_pattern pattern_of(const linear_hash& hash) {
+  if (hash.map == bucket_map::remainder) {
+    return draw_pattern::scattered;
+  }
+  constexpr double all_but_a_hundredth = 0.99;
+  const double share = share_in_bucket_of(hash, 1);
+  if (share >= all_but_a_hundredth) {
+    return draw_pattern::repeated;
+  }
+  if (share_in_bucket_of(hash, 2) >= all_but_a_hundredth) {
+    return draw_pattern::alternating;
+  }
+  return share >= 0.5 ? draw_pattern::in_runs : draw_pattern::scattered;
+}
+
 // Nanoseconds a walked draw costs, on the mean.
-inline double walked_draw_cost(const linear_hash& hash, const walk_costs& costs) {
+inline double walked_draw_cost(const linear_hash& hash, const walk_costs& costs,
+                               draw_pattern pattern) {
   const bool scattered_far = hash.buckets > 4096 && !walks_along(hash);
   const double beyond =
       scattered_far ? costs.beyond_l1 + (hash.buckets > 32768 ? costs.beyond_l2 : 0.0) : 0.0;
   if (hash.map == bucket_map::remainder) {
     return costs.scattered + beyond;
   }
-  constexpr double all_but_a_hundredth = 0.99;
-  if (share_in_bucket_of(hash, 1) >= all_but_a_hundredth) {
+  if (pattern == draw_pattern::repeated) {
     return costs.repeated;
   }
-  if (share_in_bucket_of(hash, 2) >= all_but_a_hundredth) {
+  if (pattern == draw_pattern::alternating) {
     return costs.alternating;
   }
   const auto b = static_cast<double>(hash.buckets);
   const double scattered = costs.scattered + costs.few_buckets / (b * b) + beyond;
-  return share_in_bucket_of(hash, 1) >= 0.5 ? std::max(costs.in_runs, scattered) : scattered;
+  return pattern == draw_pattern::in_runs ? std::max(costs.in_runs, scattered) : scattered;
+}
+
+inline double walked_draw_cost(const linear_hash& hash, const walk_costs& costs) {
+  return walked_draw_cost(hash, costs, pattern_of(hash));
 }
 
 inline double walk_cost(const linear_hash& hash, const walk_costs& costs, std::uint64_t n) {
-  return costs.fixed + costs.per_bucket * static_cast<double>(hash.buckets) +
-         walked_draw_cost(hash, costs) * static_cast<double>(n);
+  const draw_pattern pattern = pattern_of(hash);
+  constexpr std::uint64_t long_from = 128;
+  const double long_walk =
+      n < long_from
+          ? 0.0
+          : (pattern == draw_pattern::repeated ? costs.long_walk_repeated : costs.long_walk);
+  return costs.fixed + costs.per_bucket * static_cast<double>(hash.buckets) + long_walk +
+         walked_draw_cost(hash, costs, pattern) * static_cast<double>(n);
 }
 
 inline double closed_form_cost(const linear_hash& hash, const join_costs& costs,
@@ -369,6 +461,9 @@ inline double closed_form_cost(const linear_hash& hash, const join_costs& costs,
 struct quotient_chain {
   std::uint64_t rounds = 0;
   std::uint64_t joins = 0;
+  // Over the rounds, the bits of n past the round's denominator: the closed form's divisions at
+  // that depth have quotients about that long, and a divider takes longer for a longer quotient.
+  std::uint64_t bits_left = 0;
 };
 
 constexpr std::uint64_t joins_of_power(std::uint64_t times) {
@@ -390,6 +485,7 @@ void continue_chain(word_type p, word_type q_less_p, std::uint64_t n, quotient_c
   // The convergents' denominators: the last two, each at most n.
   std::uint64_t denominator = 1;
   std::uint64_t before = 0;
+  const auto bits_of_n = static_cast<std::uint64_t>(std::bit_width(n));
   for (;;) {
     // Most quotients are 1 or 2 (Gauss–Kuzmin): subtractions, cheaper than a division.
     word_type rest = q_less_p;
@@ -413,6 +509,7 @@ void continue_chain(word_type p, word_type q_less_p, std::uint64_t n, quotient_c
     const std::uint64_t next = quotient * denominator + before;
     before = denominator;
     denominator = next;
+    chain.bits_left += bits_of_n - static_cast<std::uint64_t>(std::bit_width(denominator));
     if (rest == 0) {
       return;
     }
@@ -457,9 +554,13 @@ quotient_chain quotient_chain_of(const linear_hash& hash, std::uint64_t n) {
   return chain;
 }
 
+inline quotient_chain chain_of(const linear_hash& hash, std::uint64_t n) {
+  return hash.word == 32 ? quotient_chain_of<std::uint64_t>(hash, n)
+                         : quotient_chain_of<uint128>(hash, n);
+}
+
 inline double chain_cost(const linear_hash& hash, const chain_costs& costs, std::uint64_t n) {
-  const quotient_chain chain = hash.word == 32 ? quotient_chain_of<std::uint64_t>(hash, n)
-                                               : quotient_chain_of<uint128>(hash, n);
+  const quotient_chain chain = chain_of(hash, n);
   const auto sum = [&chain, n](const chain_terms& of) {
     return of.fixed + of.round * static_cast<double>(chain.rounds) +
            of.join * static_cast<double>(chain.joins) +
@@ -467,6 +568,23 @@ inline double chain_cost(const linear_hash& hash, const chain_costs& costs, std:
   };
   // A fit, not a law: its cost a bucket is kept from going below 0 at the least n.
   return sum(costs.once) + std::max(0.0, sum(costs.per_bucket)) * static_cast<double>(hash.buckets);
+}
+
+// True where the closed form's cost, read from the chain, is at least `walk`, up to 16 buckets,
+// where no term is below 0: the terms that need no chain first, which spare the rule its
+// divisions where the walk is the cheaper by far.
+inline bool closed_costs_at_least(const linear_hash& hash, const few_chain_costs& costs,
+                                  std::uint64_t n, double walk) {
+  const few_chain_terms& terms = costs[hash.buckets];
+  const double before_chain = terms.fixed + terms.bit_of_n * static_cast<double>(std::bit_width(n));
+  if (before_chain >= walk) {
+    return true;
+  }
+  const quotient_chain chain = chain_of(hash, n);
+  return before_chain + terms.round * static_cast<double>(chain.rounds) +
+             terms.join * static_cast<double>(chain.joins) +
+             terms.bit_left * static_cast<double>(chain.bits_left) >=
+         walk;
 }
 
 // More joins and copies than a path of the word takes (at most about 1.44·w + 2 rounds, whose
@@ -484,10 +602,10 @@ inline bool walks(const linear_hash& hash, std::uint64_t n) {
     return true;  // the walk adds n to the one count
   }
   const way_costs& costs = costs_of(hash);
-  const double walk = walk_cost(hash, costs.walk, n);
   if (hash.buckets <= 16) {
-    return walk <= chain_cost(hash, costs.few, n);
+    return closed_costs_at_least(hash, costs.few, n, walk_cost(hash, costs.few_walk, n));
   }
+  const double walk = walk_cost(hash, costs.walk, n);
   if (hash.buckets <= 1024) {
     return walk <= chain_cost(hash, costs.some, n);
   }
