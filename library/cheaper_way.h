@@ -478,6 +478,13 @@ inline bool passes(std::uint64_t quotient, std::uint64_t denominator, std::uint6
   return uint128{quotient} * uint128{denominator} + uint128{before} > uint128{n};
 }
 
+// The same for a quotient of 1, 2 or 3, in 64 bits (before <= n): most rounds take one, and the
+// 128-bit product cost them more than their subtractions.
+template <std::uint64_t quotient>
+constexpr bool passes_by(std::uint64_t denominator, std::uint64_t before, std::uint64_t n) {
+  return denominator > (n - before) / quotient;
+}
+
 // The chain from p < q on, q given as q − p (q may be 2^64), until a denominator passes n: in
 // 32-bit numbers for a 32-bit word, whose divisions are the cheaper.
 template <typename word_type>
@@ -490,18 +497,24 @@ void continue_chain(word_type p, word_type q_less_p, std::uint64_t n, quotient_c
     // Most quotients are 1 or 2 (Gauss–Kuzmin): subtractions, cheaper than a division.
     word_type rest = q_less_p;
     std::uint64_t quotient = 1;
-    if (rest >= p) {
+    bool past_n = false;
+    if (rest < p) {
+      past_n = passes_by<1>(denominator, before, n);
+    } else {
       rest -= p;
       quotient = 2;
-      if (rest >= p) {
-        if (passes(3, denominator, before, n)) {
+      if (rest < p) {
+        past_n = passes_by<2>(denominator, before, n);
+      } else {
+        if (passes_by<3>(denominator, before, n)) {
           return;
         }
         quotient = 2 + rest / p;
         rest %= p;
+        past_n = passes(quotient, denominator, before, n);
       }
     }
-    if (passes(quotient, denominator, before, n)) {
+    if (past_n) {
       return;
     }
     chain.joins += joins_of_power(quotient);
