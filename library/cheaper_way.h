@@ -5,16 +5,25 @@
 // counts() walks where the walk's predicted cost is at most the closed form's: the walk's from n
 // and the pattern of its buckets, the closed form's from Euclid's chain of A over the modulus up
 // to n (a dry run of the path past 1024 buckets, the chain's quotients alone up to 1024). The
-// constants are fitted to `bench/crossover fit`, and the chain's to the rows of `bench/crossover`
-// itself; `bench/crossover` times the walk, the closed form and counts() around the rule's
-// crossing of every hash it tries and gives its verdict from medians of interleaved rounds of
-// processor time. On a 15-core AMD EPYC, shared (load average 13 to 16), g++ 12 Release,
-// 2027-01-04, two runs on one core: 1275 and 1278 of 1308 rows within 1.25 times the cheaper
-// way, median 1.05, worst 1.51 and 1.50. 24 of the 27 rows past 1.25 in both have 16 buckets or
-// fewer and n from 41 to 1310, where the cheaper way takes 43 to 395 ns, counts() adds its rule
-// (a median of 8.5 to 8.7 ns at tallies under 1 µs) and the model of a few terms misplaces the
-// crossing by up to two fifths, the multiplier deciding which way; the others have 1000 to
-// 65536 buckets, 1.25 to 1.36 (bench/README.md).
+// constants are fitted to `bench/crossover fit`, and the chain's from 17 to 1024 buckets to the
+// rows of `bench/crossover` itself; `bench/crossover` times the walk, the closed form and
+// counts() around the rule's crossing of every hash it tries and gives its verdict from medians
+// of interleaved rounds of processor time. On a 15-core AMD EPYC (family 26), shared (load
+// average 3 to 7), g++ 12 Release, 2027-01-04, two runs of `crossover 7` on core 13: 1286 and
+// 1285 of 1308 rows within 1.25 times the cheaper way, median 1.04, 1.14 at the 90th percentile,
+// 1.28 at the 99th, worst 1.57 and 1.47 (before these terms up to 16 buckets: 1271 to 1278).
+// 18 rows are past 1.25 in both. 14 have 16 buckets or fewer, n from 57 to 631 and tallies of
+// 70 to 230 ns, where three things add up: the rule's own cost, a median of 9.5 ns and 22 ns at
+// the 90th percentile at tallies under 1 µs (the chain's rounds, about 3 ns each and a division
+// where a quotient passes 2); the closed form's time, whose ratio to the walk's the terms
+// predict within 0.82 to 1.16 at 9 in 10 points near a crossing (the dry run's exact joins,
+// copies and steps, in terms of the same form, within 0.83 to 1.15: the rest is not in the
+// counts of the path); and walks that land in the bucket of the draw before (A = 2^w − 1 for
+// the top bit or two), which cost up to 1.3 times more in the table's rounds than in the fit's,
+// and from build to build. Two are 32-bit h mod 1000 (A = 52223, 2^32 − 1; 1.26 to 1.29), whose
+// terms are as they were; two are past 1024 buckets (K = 13 and 16, random multipliers, 1.31 to
+// 1.35), whose walks cost by the pattern of their strides, which the rule does not see
+// (bench/README.md).
 // tests/cheaper_way_test.cpp holds the verdicts at measured points on both sides of the crossings.
 #pragma once
 
@@ -234,7 +243,8 @@ struct walk_costs {
 // Up to 1024 buckets a join costs little more than a round's divisions, and a dry run of the path
 // would cost a good part of the closed form: its cost is read from the quotients of Euclid's
 // algorithm on A and the modulus instead (quotient_chain), each term once as it is and once a
-// bucket. Up to 16 buckets the counts live in the segment itself, past it in pooled blocks.
+// bucket, from 17 to 1024 buckets, where the counts live in pooled blocks (up to 16 they live in
+// the segment itself: few_chain_terms).
 struct chain_terms {
   double fixed = 0;
   double round = 0;
@@ -317,6 +327,12 @@ struct way_costs {
 // divided by the median of the walk's times over its prediction. The joins' costs past 1024
 // buckets are multiplied by 1.10 to 1.12 (not for the 64-bit h mod B) for the same reason, and
 // the top bits' cache terms stand at the middle of what random multipliers' walks cost.
+// Up to 16 buckets (the second and third lines of each) both ways were fitted anew to `crossover
+// fit 5` of the same day, by eighth octaves of n: the walk by least squares of the relative error
+// over the points where neither way costs 2.5 times the other (9 in 10 within 0.89 to 1.08), and
+// the closed form's terms at each B timed, none below 0, to each point's closed-form time times
+// the walk's prediction over the walk's time, over the points within 1.5 (the ratio of the
+// predictions within 0.82 to 1.16 of the measured one at 9 in 10 of them).
 inline constexpr way_costs remainder_costs_32{
     {26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
     {24.8, 0, 0.716, 0, 0, 0, 0, 0, 0, 7.15, 0},
@@ -608,8 +624,9 @@ constexpr closed_form_work most_work(unsigned word) {
 }
 
 // True where counts() walks to n: where the walk is predicted to cost no more than the closed
-// form. Past 1024 buckets the closed form's joins are counted by a dry run of its path, unless the
-// walk costs less than one join or more than the most joins a path has.
+// form. Up to 16 buckets both have models of their own (few_walk, few). Past 1024 buckets the
+// closed form's joins are counted by a dry run of its path, unless the walk costs less than one
+// join or more than the most joins a path has.
 inline bool walks(const linear_hash& hash, std::uint64_t n) {
   if (hash.buckets == 1) {
     return true;  // the walk adds n to the one count
