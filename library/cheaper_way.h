@@ -18,12 +18,12 @@
 // where a quotient passes 2); the closed form's time, whose ratio to the walk's the terms
 // predict within 0.82 to 1.16 at 9 in 10 points near a crossing (the dry run's exact joins,
 // copies and steps, in terms of the same form, within 0.83 to 1.15: the rest is not in the
-// counts of the path); and walks that land in the bucket of the draw before (A = 2^w − 1 for
-// the top bit or two), which cost up to 1.3 times more in the table's rounds than in the fit's,
-// and from build to build. Two are 32-bit h mod 1000 (A = 52223, 2^32 − 1; 1.26 to 1.29), whose
-// terms are as they were; two are past 1024 buckets (K = 13 and 16, random multipliers, 1.31 to
-// 1.35), whose walks cost by the pattern of their strides, which the rule does not see
-// (bench/README.md).
+// counts of the path); and walks that land in the bucket of the draw before (A = 2^32 − 1 or
+// 52223 for the top 1 to 4 bits), which cost up to 1.3 times more in the table's rounds than in
+// a loop of the one call, and from build to build. Two are 32-bit h mod 1000 (A = 52223 and
+// 2^32 − 1; 1.26 to 1.29), whose terms are as they were; two are past 1024 buckets (K = 13 and
+// 16, random multipliers, 1.31 to 1.35), whose walks cost by the pattern of their strides, which
+// the rule does not see (bench/README.md).
 // tests/cheaper_way_test.cpp holds the verdicts at measured points on both sides of the crossings.
 #pragma once
 
