@@ -284,6 +284,17 @@ struct measured_terms {
   few_chain_terms terms{};
 };
 
+// How far b is from `low` to `high`, 0 at or below it, 1 at or past `high`.
+constexpr double share_between(std::uint64_t b, std::uint64_t low, std::uint64_t high) {
+  if (b <= low) {
+    return 0.0;
+  }
+  if (b >= high) {
+    return 1.0;
+  }
+  return static_cast<double>(b - low) / static_cast<double>(high - low);
+}
+
 // The terms at every B from 1 to 16, from those measured (in order of B): in proportion between
 // two, those of the nearest beyond them.
 template <std::size_t measured>
@@ -296,10 +307,7 @@ constexpr few_chain_costs terms_by_buckets(const std::array<measured_terms, meas
     }
     const measured_terms& high = at[above];
     const measured_terms& low = at[above == 0 ? 0 : above - 1];
-    const double share = high.buckets == low.buckets || b >= high.buckets || b <= low.buckets
-                             ? (b <= low.buckets ? 0.0 : 1.0)
-                             : static_cast<double>(b - low.buckets) /
-                                   static_cast<double>(high.buckets - low.buckets);
+    const double share = share_between(b, low.buckets, high.buckets);
     const auto mix = [share](double from, double to) { return from + (to - from) * share; };
     costs[b] = {mix(low.terms.fixed, high.terms.fixed), mix(low.terms.round, high.terms.round),
                 mix(low.terms.join, high.terms.join), mix(low.terms.bit_of_n, high.terms.bit_of_n),
