@@ -267,8 +267,9 @@ struct join_costs {
 };
 
 // Up to 16 buckets, for each B: no term below 0. The closed form's cost there is no smooth
-// function of B (h mod B with B a power of two moves nothing at an up), so each B measured has
-// terms of its own, and the B between take them in proportion.
+// function of B (at the same hash and n, 20 to 28 % more at 3 buckets than at 2, about the same
+// at 5 as at 10, 1.5 times as much at 11), so each B measured has terms of its own, and the
+// others take them by the size of their segments' counts (terms_by_buckets).
 struct few_chain_terms {
   double fixed = 0;
   double round = 0;
@@ -295,18 +296,41 @@ constexpr double share_between(std::uint64_t b, std::uint64_t low, std::uint64_t
   return static_cast<double>(b - low) / static_cast<double>(high - low);
 }
 
-// The terms at every B from 1 to 16, from those measured (in order of B): in proportion between
-// two, those of the nearest beyond them.
+// The size of the segments' counts at B buckets (linear_hash.cpp): 4, 10 or 16.
+constexpr std::uint64_t residues_of(std::uint64_t buckets) {
+  if (buckets <= 4) {
+    return 4;
+  }
+  return buckets <= 10 ? 10 : 16;
+}
+
+// The terms at every B from 1 to 16, from those measured (in order of B). The closed form costs
+// by the size of the segments' counts far more than by B (at 5 and 10 buckets alike, at 11 about
+// as at 16), so a B takes the terms of those measured with segments of its size, in proportion
+// between two, those of the nearest beyond them; where none has its size, of those measured on
+// either side, in proportion.
 template <std::size_t measured>
 constexpr few_chain_costs terms_by_buckets(const std::array<measured_terms, measured>& at) {
   few_chain_costs costs{};
   for (std::uint64_t b = 1; b < costs.size(); ++b) {
-    std::size_t above = 0;
-    while (above + 1 < measured && at[above].buckets < b) {
+    std::size_t first = 0;  // the measured B of b's size, or all of them where there is none
+    std::size_t last = measured;
+    while (first < measured && residues_of(at[first].buckets) < residues_of(b)) {
+      ++first;
+    }
+    while (last > first && residues_of(at[last - 1].buckets) > residues_of(b)) {
+      --last;
+    }
+    if (first == last) {
+      first = first == 0 ? 0 : first - 1;
+      last = std::min(last + 1, measured);
+    }
+    std::size_t above = first;
+    while (above + 1 < last && at[above].buckets < b) {
       ++above;
     }
     const measured_terms& high = at[above];
-    const measured_terms& low = at[above == 0 ? 0 : above - 1];
+    const measured_terms& low = at[above == first ? first : above - 1];
     const double share = share_between(b, low.buckets, high.buckets);
     const auto mix = [share](double from, double to) { return from + (to - from) * share; };
     costs[b] = {mix(low.terms.fixed, high.terms.fixed), mix(low.terms.round, high.terms.round),

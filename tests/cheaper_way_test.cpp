@@ -85,6 +85,10 @@ const measured_crossing closer_crossings[] = {
     {"64 top 1 other random", top_bits_of(0x838bc1d1cb4167c0, 1, 64), 91, 197},
     {"64 top 1 2^64-1 (repeated walk)", top_bits_of(~std::uint64_t{0}, 1, 64), 152, 304},
     {"64 top 4 golden", top_bits_of(golden_64, 4, 64), 1328, 2435},
+    // 11 buckets, which crossover does not time, and whose segments hold 16 counts as at 16: the
+    // walk and the closed form timed alone, the least of seven loops of 4000 calls (processor
+    // time), 2027-01-04: 200.0 against 299.8 ns at n = 200, 392.2 against 299.0 at 440.
+    {"32 mod 11 random (segments of 16 counts)", remainder_of(0xce08e897, 11, 32), 200, 440},
 };
 
 class cheaper_way : public testing::TestWithParam<measured_crossing> {};
