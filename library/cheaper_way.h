@@ -267,9 +267,9 @@ struct join_costs {
 };
 
 // Up to 16 buckets, for each B: no term below 0. The closed form's cost there is no smooth
-// function of B (at the same hash and n, 20 to 28 % more at 3 buckets than at 2, about the same
-// at 5 as at 10, 1.5 times as much at 11), so each B measured has terms of its own, and the
-// others take them by the size of their segments' counts (terms_by_buckets).
+// function of B (A = ce08e897 in a 32-bit word, n = 200, alone: 177.5 ns at 2 buckets, 205.0 at
+// 3, 259.5 at 5, 228.0 at 10, 296.8 at 11, 332.0 at 16), so each B measured has terms of its
+// own, and the others take them by the size of their segments' counts (terms_by_buckets).
 struct few_chain_terms {
   double fixed = 0;
   double round = 0;
@@ -305,8 +305,8 @@ constexpr std::uint64_t residues_of(std::uint64_t buckets) {
 }
 
 // The terms at every B from 1 to 16, from those measured (in order of B). The closed form costs
-// by the size of the segments' counts far more than by B (at 5 and 10 buckets alike, at 11 about
-// as at 16), so a B takes the terms of those measured with segments of its size, in proportion
+// by the size of the segments' counts more than by B (at 11 buckets nearer 16's than 10's), so
+// a B takes the terms of those measured with segments of its size, in proportion
 // between two, those of the nearest beyond them; where none has its size, of those measured on
 // either side, in proportion.
 template <std::size_t measured>
