@@ -9,21 +9,21 @@
 // rows of `bench/crossover` itself; `bench/crossover` times the walk, the closed form and
 // counts() around the rule's crossing of every hash it tries and gives its verdict from medians
 // of interleaved rounds of processor time. On a 15-core AMD EPYC (family 26), shared (load
-// average 3 to 7), g++ 12 Release, 2027-01-04, two runs of `crossover 7` on core 13: 1286 and
-// 1285 of 1308 rows within 1.25 times the cheaper way, median 1.04, 1.14 at the 90th percentile,
-// 1.28 at the 99th, worst 1.57 and 1.47 (before these terms up to 16 buckets: 1271 to 1278).
-// 18 rows are past 1.25 in both. 14 have 16 buckets or fewer, n from 57 to 631 and tallies of
-// 70 to 230 ns, where three things add up: the rule's own cost, a median of 9.5 ns and 22 ns at
-// the 90th percentile at tallies under 1 µs (the chain's rounds, about 3 ns each and a division
-// where a quotient passes 2); the closed form's time, whose ratio to the walk's the terms
-// predict within 0.82 to 1.16 at 9 in 10 points near a crossing (the dry run's exact joins,
-// copies and steps, in terms of the same form, within 0.83 to 1.15: the rest is not in the
-// counts of the path); and walks that land in the bucket of the draw before (A = 2^32 − 1 or
-// 52223 for the top 1 to 4 bits), which cost up to 1.3 times more in the table's rounds than in
-// a loop of the one call, and from build to build. Two are 32-bit h mod 1000 (A = 52223 and
-// 2^32 − 1; 1.26 to 1.29), whose terms are as they were; two are past 1024 buckets (K = 13 and
-// 16, random multipliers, 1.31 to 1.35), whose walks cost by the pattern of their strides, which
-// the rule does not see (bench/README.md).
+// average 6 to 14), g++ 12 Release, 2027-01-04, two runs of `crossover 7` on core 13: 1288 and
+// 1290 of 1308 rows within 1.25 times the cheaper way, median 1.04, 1.15 and 1.14 at the 90th
+// percentile, 1.27 and 1.26 at the 99th, worst 1.55 and 1.45 (before these terms up to 16
+// buckets: 1271 to 1278). 14 rows are past 1.25 in both. 10 have 16 buckets or fewer, n from 57
+// to 265 and tallies of 74 to 143 ns, where three things add up: the rule's own cost, a median
+// of 9.3 to 9.8 ns and 22 to 23 ns at the 90th percentile at tallies under 1 µs (the chain's
+// rounds, about 3 ns each and a division where a quotient passes 2); the closed form's time,
+// whose ratio to the walk's the terms predict within 0.82 to 1.16 at 9 in 10 points near a
+// crossing (the dry run's exact joins, copies and steps, in terms of the same form, within 0.83
+// to 1.15: the rest is not in the counts of the path); and walks that land in the bucket of the
+// draw before (A = 2^32 − 1 or 52223 for the top 1 to 4 bits), which cost up to 1.4 times more
+// in the table's rounds than in a loop of the one call, and from build to build. Two are 32-bit
+// h mod 1000 (A = 52223 and 2^32 − 1; 1.26 to 1.28), whose terms are as they were; two are past
+// 1024 buckets (K = 13 and 16, random multipliers, 1.25 to 1.35), whose walks cost by the
+// pattern of their strides, which the rule does not see (bench/README.md).
 // tests/cheaper_way_test.cpp holds the verdicts at measured points on both sides of the crossings.
 #pragma once
 
