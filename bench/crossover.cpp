@@ -11,8 +11,9 @@
 //
 // Usage: crossover [runs]        the table and verdict (medians of `runs` rounds, 5 unless given)
 //        crossover fit [runs]    the raw figures the rule's costs are fitted to: for each hash
-//                                and n = 2^(j/2), the dry run's joins, copies and steps and the
-//                                times of the walk and the closed form (ns)
+//                                and n = 2^(j/2) (2^(j/8) up to 16 buckets), the dry run's
+//                                joins, copies and steps, the times of the walk and the closed
+//                                form (ns), and the rounds and joins of the rule's chain
 #include <algorithm>
 #include <charconv>
 #include <cmath>
