@@ -68,8 +68,8 @@ const measured_crossing crossings[] = {
 // B and to the walk's step past 128 draws: points closer to them, the walk at most 1/1.25 of the
 // closed form, and the closed form at most 1/1.25 of the walk from there on, in `crossover fit 5`
 // on the same machine, 2027-01-04, by eighth octaves of n. Among them the hashes whose crossings
-// the rule before missed by more (64 top 1 5ab00c08c4bfab18, walked up to 1.54 times too short),
-// B = 2 beside B = 3, and walks of one bucket draw after draw past the step.
+// the rule before missed by more (64 top 1 5ab00c08c4bfab18, where counts() took 1.54 times the
+// cheaper way), B = 2 beside B = 3, and walks of one bucket draw after draw past the step.
 const measured_crossing closer_crossings[] = {
     {"32 mod 2 random", remainder_of(0xce08e897, 2, 32), 108, 197},
     {"32 mod 3 random", remainder_of(0xce08e897, 3, 32), 128, 256},
