@@ -11,8 +11,9 @@
 //
 // Usage: crossover [runs]        the table and verdict (medians of `runs` rounds, 5 unless given)
 //        crossover fit [runs]    the raw figures the rule's costs are fitted to: for each hash
-//                                and n = 2^(j/2), the dry run's joins, copies and steps and the
-//                                times of the walk and the closed form (ns)
+//                                and n = 2^(j/2) (2^(j/8) up to 16 buckets), the dry run's
+//                                joins, copies and steps, the times of the walk and the closed
+//                                form (ns), and the rounds and joins of the rule's chain
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -190,24 +191,35 @@ bool parse_runs(std::string_view text, int& runs) {
 }
 
 // The figures to fit the costs of cheaper_way.h to: n from 2 up to where the walk has cost four
-// times the closed form twice in a row.
+// times the closed form twice in a row, by half octaves, and by eighth octaves up to 16 buckets,
+// whose crossings lie at tallies of 40 to 400 ns, where a fifth of an octave is a fifth of the
+// cost. With the dry run's work, the chain's rounds and joins that the rule reads up to 1024.
 int print_fit_figures(int runs) {
-  std::printf("# word map B A n joins copies steps walk_ns closed_ns\n");
+  std::printf("# word map B A n joins copies steps walk_ns closed_ns rounds chain_joins\n");
   for (const named_hash& one : hashes_to_time()) {
+    const int per_octave = one.hash.buckets <= 16 ? 8 : 2;
     int past = 0;
-    for (int step = 2; past < 2 && step <= 64; ++step) {
-      const auto n = static_cast<std::uint64_t>(std::llround(std::exp2(step / 2.0)));
+    std::uint64_t last_n = 0;
+    for (int step = per_octave; past < 2 && step <= 32 * per_octave; ++step) {
+      const auto n = static_cast<std::uint64_t>(
+          std::llround(std::exp2(static_cast<double>(step) / per_octave)));
+      if (n == last_n) {
+        continue;
+      }
+      last_n = n;
       const std::vector<double> medians = medians_at(
           {hashspread::walked_counts, hashspread::closed_form_counts}, one.hash, n, runs);
       const hashspread::detail::closed_form_work work =
           hashspread::detail::closed_form_work_of(one.hash, n);
-      std::printf("%u %s %llu %s %llu %llu %llu %llu %.1f %.1f\n", one.hash.word,
-                  one.hash.map == bucket_map::remainder ? "mod" : "top",
-                  static_cast<unsigned long long>(one.hash.buckets),
-                  hex_of(one.hash.multiplier).c_str(), static_cast<unsigned long long>(n),
-                  static_cast<unsigned long long>(work.joins),
-                  static_cast<unsigned long long>(work.copies),
-                  static_cast<unsigned long long>(work.steps), medians[0], medians[1]);
+      const hashspread::detail::quotient_chain chain = hashspread::detail::chain_of(one.hash, n);
+      std::printf(
+          "%u %s %llu %s %llu %llu %llu %llu %.1f %.1f %llu %llu\n", one.hash.word,
+          one.hash.map == bucket_map::remainder ? "mod" : "top",
+          static_cast<unsigned long long>(one.hash.buckets), hex_of(one.hash.multiplier).c_str(),
+          static_cast<unsigned long long>(n), static_cast<unsigned long long>(work.joins),
+          static_cast<unsigned long long>(work.copies), static_cast<unsigned long long>(work.steps),
+          medians[0], medians[1], static_cast<unsigned long long>(chain.rounds),
+          static_cast<unsigned long long>(chain.joins));
       past = medians[0] > 4 * medians[1] ? past + 1 : 0;
     }
     if (std::fflush(stdout) != 0) {

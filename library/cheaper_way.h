@@ -5,22 +5,33 @@
 // counts() walks where the walk's predicted cost is at most the closed form's: the walk's from n
 // and the pattern of its buckets, the closed form's from Euclid's chain of A over the modulus up
 // to n (a dry run of the path past 1024 buckets, the chain's quotients alone up to 1024). The
-// constants are fitted to `bench/crossover fit`, and the chain's to the rows of `bench/crossover`
-// itself; `bench/crossover` times the walk, the closed form and counts() around the rule's
-// crossing of every hash it tries and gives its verdict from medians of interleaved rounds of
-// processor time. On a 15-core AMD EPYC, shared (load average 13 to 16), g++ 12 Release,
-// 2027-01-04, two runs on one core: 1275 and 1278 of 1308 rows within 1.25 times the cheaper
-// way, median 1.05, worst 1.51 and 1.50. 24 of the 27 rows past 1.25 in both have 16 buckets or
-// fewer and n from 41 to 1310, where the cheaper way takes 43 to 395 ns, counts() adds its rule
-// (a median of 8.5 to 8.7 ns at tallies under 1 µs) and the model of a few terms misplaces the
-// crossing by up to two fifths, the multiplier deciding which way; the others have 1000 to
-// 65536 buckets, 1.25 to 1.36 (bench/README.md).
+// constants are fitted to `bench/crossover fit`, and the chain's from 17 to 1024 buckets to the
+// rows of `bench/crossover` itself; `bench/crossover` times the walk, the closed form and
+// counts() around the rule's crossing of every hash it tries and gives its verdict from medians
+// of interleaved rounds of processor time. On a 15-core AMD EPYC (family 26), shared (load
+// average 6 to 14), g++ 12 Release, 2027-01-04, two runs of `crossover 7` on core 13: 1288 and
+// 1290 of 1308 rows within 1.25 times the cheaper way, median 1.04, 1.15 and 1.14 at the 90th
+// percentile, 1.27 and 1.26 at the 99th, worst 1.55 and 1.45 (before these terms up to 16
+// buckets: 1271 to 1278). 14 rows are past 1.25 in both. 10 have 16 buckets or fewer, n from 57
+// to 265 and tallies of 74 to 143 ns, where three things add up: the rule's own cost, a median
+// of 9.3 to 9.8 ns and 22 to 23 ns at the 90th percentile at tallies under 1 µs (the chain's
+// rounds, about 3 ns each and a division where a quotient passes 2); the closed form's time,
+// whose ratio to the walk's the terms predict within 0.82 to 1.16 at 9 in 10 points near a
+// crossing (the dry run's exact joins, copies and steps, in terms of the same form, within 0.83
+// to 1.15: the rest is not in the counts of the path); and walks that land in the bucket of the
+// draw before (A = 2^32 − 1 or 52223 for the top 1 to 4 bits), which cost up to 1.4 times more
+// in the table's rounds than in a loop of the one call, and from build to build. Two are 32-bit
+// h mod 1000 (A = 52223 and 2^32 − 1; 1.26 to 1.28), whose terms are as they were; two are past
+// 1024 buckets (K = 13 and 16, random multipliers, 1.25 to 1.35), whose walks cost by the
+// pattern of their strides, which the rule does not see (bench/README.md).
 // tests/cheaper_way_test.cpp holds the verdicts at measured points on both sides of the crossings.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -222,12 +233,18 @@ struct walk_costs {
   double few_buckets = 0;  // more a draw, over B²
   double beyond_l1 = 0;    // more for a scattered draw past 32 KiB of counts
   double beyond_l2 = 0;    // and more past 256 KiB
+  // A walk of 128 draws or more costs more at once, by a step that the draws' pattern sets
+  // (found, not explained: the step came at 135 to 142 draws in one build, by 139 in another):
+  // up to 16 buckets, where it is a tenth to a fifth of a tally.
+  double long_walk = 0;
+  double long_walk_repeated = 0;  // where every draw lands in the bucket of the draw before
 };
 
 // Up to 1024 buckets a join costs little more than a round's divisions, and a dry run of the path
 // would cost a good part of the closed form: its cost is read from the quotients of Euclid's
 // algorithm on A and the modulus instead (quotient_chain), each term once as it is and once a
-// bucket. Up to 16 buckets the counts live in the segment itself, past it in pooled blocks.
+// bucket, from 17 to 1024 buckets, where the counts live in pooled blocks (up to 16 they live in
+// the segment itself: few_chain_terms).
 struct chain_terms {
   double fixed = 0;
   double round = 0;
@@ -249,11 +266,86 @@ struct join_costs {
   double join_per_bucket_beyond_l2 = 0;  // more a join and bucket past 256 KiB of counts
 };
 
+// Up to 16 buckets, for each B: no term below 0. The closed form's cost there is no smooth
+// function of B (A = ce08e897 in a 32-bit word, n = 200, alone: 177.5 ns at 2 buckets, 205.0 at
+// 3, 259.5 at 5, 228.0 at 10, 296.8 at 11, 332.0 at 16), so each B measured has terms of its
+// own, and the others take them by the size of their segments' counts (terms_by_buckets).
+struct few_chain_terms {
+  double fixed = 0;
+  double round = 0;
+  double join = 0;
+  double bit_of_n = 0;
+  double bit_left = 0;  // quotient_chain::bits_left
+};
+
+using few_chain_costs = std::array<few_chain_terms, 17>;
+
+struct measured_terms {
+  std::uint64_t buckets = 0;
+  few_chain_terms terms{};
+};
+
+// How far b is from `low` to `high`, 0 at or below it, 1 at or past `high`.
+constexpr double share_between(std::uint64_t b, std::uint64_t low, std::uint64_t high) {
+  if (b <= low) {
+    return 0.0;
+  }
+  if (b >= high) {
+    return 1.0;
+  }
+  return static_cast<double>(b - low) / static_cast<double>(high - low);
+}
+
+// The size of the segments' counts at B buckets (linear_hash.cpp): 4, 10 or 16.
+constexpr std::uint64_t residues_of(std::uint64_t buckets) {
+  if (buckets <= 4) {
+    return 4;
+  }
+  return buckets <= 10 ? 10 : 16;
+}
+
+// The terms at every B from 1 to 16, from those measured (in order of B). The closed form costs
+// by the size of the segments' counts more than by B (at 11 buckets nearer 16's than 10's), so
+// a B takes the terms of those measured with segments of its size, in proportion
+// between two, those of the nearest beyond them; where none has its size, of those measured on
+// either side, in proportion.
+template <std::size_t measured>
+constexpr few_chain_costs terms_by_buckets(const std::array<measured_terms, measured>& at) {
+  few_chain_costs costs{};
+  for (std::uint64_t b = 1; b < costs.size(); ++b) {
+    std::size_t first = 0;  // the measured B of b's size, or all of them where there is none
+    std::size_t last = measured;
+    while (first < measured && residues_of(at[first].buckets) < residues_of(b)) {
+      ++first;
+    }
+    while (last > first && residues_of(at[last - 1].buckets) > residues_of(b)) {
+      --last;
+    }
+    if (first == last) {
+      first = first == 0 ? 0 : first - 1;
+      last = std::min(last + 1, measured);
+    }
+    std::size_t above = first;
+    while (above + 1 < last && at[above].buckets < b) {
+      ++above;
+    }
+    const measured_terms& high = at[above];
+    const measured_terms& low = at[above == first ? first : above - 1];
+    const double share = share_between(b, low.buckets, high.buckets);
+    const auto mix = [share](double from, double to) { return from + (to - from) * share; };
+    costs[b] = {mix(low.terms.fixed, high.terms.fixed), mix(low.terms.round, high.terms.round),
+                mix(low.terms.join, high.terms.join), mix(low.terms.bit_of_n, high.terms.bit_of_n),
+                mix(low.terms.bit_left, high.terms.bit_left)};
+  }
+  return costs;
+}
+
 struct way_costs {
   walk_costs walk{};
-  chain_costs few{};   // B <= 16
-  chain_costs some{};  // 16 < B <= 1024
-  join_costs many{};   // B > 1024
+  walk_costs few_walk{};  // B <= 16
+  few_chain_costs few{};  // B <= 16
+  chain_costs some{};     // 16 < B <= 1024
+  join_costs many{};      // B > 1024
 };
 
 // Nanoseconds, fitted by least squares of the relative error to `crossover fit` (bench/README.md)
@@ -267,24 +359,44 @@ struct way_costs {
 // divided by the median of the walk's times over its prediction. The joins' costs past 1024
 // buckets are multiplied by 1.10 to 1.12 (not for the 64-bit h mod B) for the same reason, and
 // the top bits' cache terms stand at the middle of what random multipliers' walks cost.
+// Up to 16 buckets (the second and third lines of each) both ways were fitted anew to `crossover
+// fit 5` of the same day, by eighth octaves of n: the walk by least squares of the relative error
+// over the points where neither way costs 2.5 times the other (9 in 10 within 0.89 to 1.08), and
+// the closed form's terms at each B timed, none below 0, to each point's closed-form time times
+// the walk's prediction over the walk's time, over the points within 1.5 (the ratio of the
+// predictions within 0.82 to 1.16 of the measured one at 9 in 10 of them).
 inline constexpr way_costs remainder_costs_32{
     {26.0, 0.094, 0.777, 0, 0, 0, 0, 0.033, 0.056},
-    {{12.6, 5.35, 2.43, 6.44}, {2.14, 1.21, 0.0476, 0.156}},
+    {24.8, 0, 0.716, 0, 0, 0, 0, 0, 0, 7.15, 0},
+    terms_by_buckets(std::array<measured_terms, 4>{{{2, {21, 0, 2.55, 4.28, 2.15}},
+                                                    {3, {15, 0, 3.17, 6.74, 1.95}},
+                                                    {10, {23.8, 0, 3.14, 6.49, 3.11}},
+                                                    {16, {84.7, 3.25, 4.73, 3.42, 4.48}}}}),
     {{124, 8.14, 3.78, 0}, {-0.0907, 0.369, 0.277, 0.433}},
     {2.771e+04, -2.507, 0.1804, 0.1538, 0.07648}};
 inline constexpr way_costs remainder_costs_64{
     {29.3, 0.077, 0.770, 0, 0, 0, 0, 0.025, 0.028},
-    {{17.7, 23.6, -0.185, 4.19}, {1.13, 0.79, 0.0924, 0.414}},
+    {25.2, 0.0132, 0.746, 0, 0, 0, 0, 0, 0, 7.13, 0},
+    terms_by_buckets(std::array<measured_terms, 4>{{{2, {21.1, 7.15, 1.74, 4.64, 3.03}},
+                                                    {3, {15.7, 1.52, 4.95, 6.54, 3.42}},
+                                                    {10, {21.4, 10, 1.69, 7.39, 3.6}},
+                                                    {16, {40.4, 3.33, 4.5, 9.61, 5.46}}}}),
     {{148, 20.3, 2.39, 0}, {-2.14, 0.217, 0.286, 0.645}},
     {12360, -0.175, 0.1848, 0.09743, 0.05279}};
 inline constexpr way_costs top_bits_costs_32{
     {28.6, 0.044, 0.285, 0.26, 0.90, 0.44, 2.5, 0.135, 0.08},
-    {{54.7, 9.73, 1.9, -1.4}, {-0.799, 1.51, 0.0318, 0.485}},
+    {24.7, 0, 0.292, 0.273, 0.77, 0.79, 2.18, 0, 0, 5.79, 8.52},
+    terms_by_buckets(std::array<measured_terms, 3>{{{2, {17.3, 5.59, 2.89, 5.15, 0.845}},
+                                                    {4, {9.55, 4.96, 2.74, 6.47, 1.65}},
+                                                    {16, {8.42, 27.8, 1.48, 10.8, 1.93}}}}),
     {{-59.5, -52.1, 6.68, 0}, {2.91, 2.06, -0.0645, 0.168}},
     {4029, 0.8768, 0.2593, 0.006839, 0.04017}};
 inline constexpr way_costs top_bits_costs_64{
     {25.0, 0.074, 0.280, 0.255, 0.885, 0.44, 2.5, 0.105, 0.125},
-    {{46.5, 18.6, 0.802, -0.371}, {-2.71, 0.965, 0.126, 0.669}},
+    {24.8, 0, 0.3, 0.276, 0.783, 0, 2.14, 0, 0, 6.99, 9.11},
+    terms_by_buckets(std::array<measured_terms, 3>{{{2, {11.2, 6.25, 2.58, 6.2, 3.35}},
+                                                    {4, {8.59, 8.31, 0.838, 6.82, 3.03}},
+                                                    {16, {63.5, 33.5, 0.726, 4.71, 3.72}}}}),
     {{56.6, -16.9, -0.625, 0}, {1.88, 1.79, -0.0628, 0.246}},
     {-9634, 1.31, 0.2156, 0.09373, -0.002302}};
 
@@ -328,29 +440,57 @@ inline bool walks_along(const linear_hash& hash) {
   return (moved_in(hash, 1) >> step_bits(hash)) < 4;
 }
 
+// Where a draw's bucket is, against the draws' before it (walk_costs).
+enum class draw_pattern { scattered, repeated, alternating, in_runs };
+
+inline draw_pattern pattern_of(const linear_hash& hash) {
+  if (hash.map == bucket_map::remainder) {
+    return draw_pattern::scattered;
+  }
+  constexpr double all_but_a_hundredth = 0.99;
+  const double share = share_in_bucket_of(hash, 1);
+  if (share >= all_but_a_hundredth) {
+    return draw_pattern::repeated;
+  }
+  if (share_in_bucket_of(hash, 2) >= all_but_a_hundredth) {
+    return draw_pattern::alternating;
+  }
+  return share >= 0.5 ? draw_pattern::in_runs : draw_pattern::scattered;
+}
+
 // Nanoseconds a walked draw costs, on the mean.
-inline double walked_draw_cost(const linear_hash& hash, const walk_costs& costs) {
+inline double walked_draw_cost(const linear_hash& hash, const walk_costs& costs,
+                               draw_pattern pattern) {
   const bool scattered_far = hash.buckets > 4096 && !walks_along(hash);
   const double beyond =
       scattered_far ? costs.beyond_l1 + (hash.buckets > 32768 ? costs.beyond_l2 : 0.0) : 0.0;
   if (hash.map == bucket_map::remainder) {
     return costs.scattered + beyond;
   }
-  constexpr double all_but_a_hundredth = 0.99;
-  if (share_in_bucket_of(hash, 1) >= all_but_a_hundredth) {
+  if (pattern == draw_pattern::repeated) {
     return costs.repeated;
   }
-  if (share_in_bucket_of(hash, 2) >= all_but_a_hundredth) {
+  if (pattern == draw_pattern::alternating) {
     return costs.alternating;
   }
   const auto b = static_cast<double>(hash.buckets);
   const double scattered = costs.scattered + costs.few_buckets / (b * b) + beyond;
-  return share_in_bucket_of(hash, 1) >= 0.5 ? std::max(costs.in_runs, scattered) : scattered;
+  return pattern == draw_pattern::in_runs ? std::max(costs.in_runs, scattered) : scattered;
+}
+
+inline double walked_draw_cost(const linear_hash& hash, const walk_costs& costs) {
+  return walked_draw_cost(hash, costs, pattern_of(hash));
 }
 
 inline double walk_cost(const linear_hash& hash, const walk_costs& costs, std::uint64_t n) {
-  return costs.fixed + costs.per_bucket * static_cast<double>(hash.buckets) +
-         walked_draw_cost(hash, costs) * static_cast<double>(n);
+  const draw_pattern pattern = pattern_of(hash);
+  constexpr std::uint64_t long_from = 128;
+  const double long_walk =
+      n < long_from
+          ? 0.0
+          : (pattern == draw_pattern::repeated ? costs.long_walk_repeated : costs.long_walk);
+  return costs.fixed + costs.per_bucket * static_cast<double>(hash.buckets) + long_walk +
+         walked_draw_cost(hash, costs, pattern) * static_cast<double>(n);
 }
 
 inline double closed_form_cost(const linear_hash& hash, const join_costs& costs,
@@ -369,6 +509,9 @@ inline double closed_form_cost(const linear_hash& hash, const join_costs& costs,
 struct quotient_chain {
   std::uint64_t rounds = 0;
   std::uint64_t joins = 0;
+  // Over the rounds, the bits of n past the round's denominator: the closed form's divisions at
+  // that depth have quotients about that long, and a divider takes longer for a longer quotient.
+  std::uint64_t bits_left = 0;
 };
 
 constexpr std::uint64_t joins_of_power(std::uint64_t times) {
@@ -383,6 +526,13 @@ inline bool passes(std::uint64_t quotient, std::uint64_t denominator, std::uint6
   return uint128{quotient} * uint128{denominator} + uint128{before} > uint128{n};
 }
 
+// The same for a quotient of 1, 2 or 3, in 64 bits (before <= n): most rounds take one, and the
+// 128-bit product cost them more than their subtractions.
+template <std::uint64_t quotient>
+constexpr bool passes_by(std::uint64_t denominator, std::uint64_t before, std::uint64_t n) {
+  return denominator > (n - before) / quotient;
+}
+
 // The chain from p < q on, q given as q − p (q may be 2^64), until a denominator passes n: in
 // 32-bit numbers for a 32-bit word, whose divisions are the cheaper.
 template <typename word_type>
@@ -390,22 +540,29 @@ void continue_chain(word_type p, word_type q_less_p, std::uint64_t n, quotient_c
   // The convergents' denominators: the last two, each at most n.
   std::uint64_t denominator = 1;
   std::uint64_t before = 0;
+  const auto bits_of_n = static_cast<std::uint64_t>(std::bit_width(n));
   for (;;) {
     // Most quotients are 1 or 2 (Gauss–Kuzmin): subtractions, cheaper than a division.
     word_type rest = q_less_p;
     std::uint64_t quotient = 1;
-    if (rest >= p) {
+    bool past_n = false;
+    if (rest < p) {
+      past_n = passes_by<1>(denominator, before, n);
+    } else {
       rest -= p;
       quotient = 2;
-      if (rest >= p) {
-        if (passes(3, denominator, before, n)) {
+      if (rest < p) {
+        past_n = passes_by<2>(denominator, before, n);
+      } else {
+        if (passes_by<3>(denominator, before, n)) {
           return;
         }
         quotient = 2 + rest / p;
         rest %= p;
+        past_n = passes(quotient, denominator, before, n);
       }
     }
-    if (passes(quotient, denominator, before, n)) {
+    if (past_n) {
       return;
     }
     chain.joins += joins_of_power(quotient);
@@ -413,6 +570,7 @@ void continue_chain(word_type p, word_type q_less_p, std::uint64_t n, quotient_c
     const std::uint64_t next = quotient * denominator + before;
     before = denominator;
     denominator = next;
+    chain.bits_left += bits_of_n - static_cast<std::uint64_t>(std::bit_width(denominator));
     if (rest == 0) {
       return;
     }
@@ -457,9 +615,13 @@ quotient_chain quotient_chain_of(const linear_hash& hash, std::uint64_t n) {
   return chain;
 }
 
+inline quotient_chain chain_of(const linear_hash& hash, std::uint64_t n) {
+  return hash.word == 32 ? quotient_chain_of<std::uint64_t>(hash, n)
+                         : quotient_chain_of<uint128>(hash, n);
+}
+
 inline double chain_cost(const linear_hash& hash, const chain_costs& costs, std::uint64_t n) {
-  const quotient_chain chain = hash.word == 32 ? quotient_chain_of<std::uint64_t>(hash, n)
-                                               : quotient_chain_of<uint128>(hash, n);
+  const quotient_chain chain = chain_of(hash, n);
   const auto sum = [&chain, n](const chain_terms& of) {
     return of.fixed + of.round * static_cast<double>(chain.rounds) +
            of.join * static_cast<double>(chain.joins) +
@@ -467,6 +629,23 @@ inline double chain_cost(const linear_hash& hash, const chain_costs& costs, std:
   };
   // A fit, not a law: its cost a bucket is kept from going below 0 at the least n.
   return sum(costs.once) + std::max(0.0, sum(costs.per_bucket)) * static_cast<double>(hash.buckets);
+}
+
+// True where the closed form's cost, read from the chain, is at least `walk`, up to 16 buckets,
+// where no term is below 0: the terms that need no chain first, which spare the rule its
+// divisions where the walk is the cheaper by far.
+inline bool closed_costs_at_least(const linear_hash& hash, const few_chain_costs& costs,
+                                  std::uint64_t n, double walk) {
+  const few_chain_terms& terms = costs[hash.buckets];
+  const double before_chain = terms.fixed + terms.bit_of_n * static_cast<double>(std::bit_width(n));
+  if (before_chain >= walk) {
+    return true;
+  }
+  const quotient_chain chain = chain_of(hash, n);
+  return before_chain + terms.round * static_cast<double>(chain.rounds) +
+             terms.join * static_cast<double>(chain.joins) +
+             terms.bit_left * static_cast<double>(chain.bits_left) >=
+         walk;
 }
 
 // More joins and copies than a path of the word takes (at most about 1.44·w + 2 rounds, whose
@@ -477,17 +656,18 @@ constexpr closed_form_work most_work(unsigned word) {
 }
 
 // True where counts() walks to n: where the walk is predicted to cost no more than the closed
-// form. Past 1024 buckets the closed form's joins are counted by a dry run of its path, unless the
-// walk costs less than one join or more than the most joins a path has.
+// form. Up to 16 buckets both have models of their own (few_walk, few). Past 1024 buckets the
+// closed form's joins are counted by a dry run of its path, unless the walk costs less than one
+// join or more than the most joins a path has.
 inline bool walks(const linear_hash& hash, std::uint64_t n) {
   if (hash.buckets == 1) {
     return true;  // the walk adds n to the one count
   }
   const way_costs& costs = costs_of(hash);
-  const double walk = walk_cost(hash, costs.walk, n);
   if (hash.buckets <= 16) {
-    return walk <= chain_cost(hash, costs.few, n);
+    return closed_costs_at_least(hash, costs.few, n, walk_cost(hash, costs.few_walk, n));
   }
+  const double walk = walk_cost(hash, costs.walk, n);
   if (hash.buckets <= 1024) {
     return walk <= chain_cost(hash, costs.some, n);
   }

@@ -64,6 +64,33 @@ const measured_crossing crossings[] = {
     {"32 mod 65536 golden", remainder_of(golden_32, 65536, 32), 1482910, 4194304},
 };
 
+// Up to 16 buckets the crossings lie at tallies of 40 to 400 ns, and the rule is fitted to each
+// B and to the walk's step past 128 draws: points closer to them, the walk at most 1/1.25 of the
+// closed form, and the closed form at most 1/1.25 of the walk from there on, in `crossover fit 5`
+// on the same machine, 2027-01-04, by eighth octaves of n. Among them the hashes whose crossings
+// the rule before missed by more (64 top 1 5ab00c08c4bfab18, where counts() took 1.54 times the
+// cheaper way), B = 2 beside B = 3, and walks of one bucket draw after draw past the step.
+const measured_crossing closer_crossings[] = {
+    {"32 mod 2 random", remainder_of(0xce08e897, 2, 32), 108, 197},
+    {"32 mod 3 random", remainder_of(0xce08e897, 3, 32), 128, 256},
+    {"32 mod 10 random", remainder_of(0xc4bfab18, 10, 32), 140, 279},
+    {"32 mod 16 random", remainder_of(0xce08e897, 16, 32), 279, 512},
+    {"64 mod 3 2^63+1", remainder_of(two_63 + 1, 3, 64), 83, 166},
+    {"64 mod 10 random", remainder_of(0x838bc1d1cb4167c0, 10, 64), 215, 431},
+    {"64 mod 16 2^64-1", remainder_of(~std::uint64_t{0}, 16, 64), 128, 235},
+    {"32 top 1 2^32-1 (repeated walk)", top_bits_of(0xffffffff, 1, 32), 140, 256},
+    {"32 top 2 random", top_bits_of(0xcb4167c0, 2, 32), 279, 470},
+    {"32 top 4 random", top_bits_of(0xce08e897, 4, 32), 861, 1722},
+    {"64 top 1 random", top_bits_of(0x5ab00c08c4bfab18, 1, 64), 128, 256},
+    {"64 top 1 other random", top_bits_of(0x838bc1d1cb4167c0, 1, 64), 91, 197},
+    {"64 top 1 2^64-1 (repeated walk)", top_bits_of(~std::uint64_t{0}, 1, 64), 152, 304},
+    {"64 top 4 golden", top_bits_of(golden_64, 4, 64), 1328, 2435},
+    // 11 buckets, which crossover does not time, and whose segments hold 16 counts as at 16: the
+    // walk and the closed form timed alone, the least of seven loops of 4000 calls (processor
+    // time), 2027-01-04: 200.0 against 299.8 ns at n = 200, 392.2 against 299.0 at 440.
+    {"32 mod 11 random (segments of 16 counts)", remainder_of(0xce08e897, 11, 32), 200, 440},
+};
+
 class cheaper_way : public testing::TestWithParam<measured_crossing> {};
 
 TEST_P(cheaper_way, walks_below_the_measured_crossing_and_not_past_it) {
@@ -75,6 +102,7 @@ TEST_P(cheaper_way, walks_below_the_measured_crossing_and_not_past_it) {
 }
 
 INSTANTIATE_TEST_SUITE_P(measured, cheaper_way, testing::ValuesIn(crossings));
+INSTANTIATE_TEST_SUITE_P(closer_up_to_16_buckets, cheaper_way, testing::ValuesIn(closer_crossings));
 
 // The ends that no timing decides: one bucket is walked at any n (the walk adds n at once), and
 // the largest n of each word is the closed form's.
