@@ -35,8 +35,9 @@ constexpr std::chrono::milliseconds warm_budget{500};
 
 std::optional<std::uint64_t> number_of(std::string_view text) {
   std::uint64_t value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  const char* const first = text.data();
+  const char* const end = first + text.size();
+  const auto [stop, error] = std::from_chars(first, end, value);
   if (error != std::errc{} || stop != end || text.empty()) {
     return std::nullopt;
   }

@@ -160,7 +160,7 @@ struct descent_budget {
 };
 
 // Why the descent stopped entering nodes.
-enum class descent_stop { none, callback, hand_over };
+enum class descent_stop : std::uint8_t { none, callback, hand_over };
 
 // The records up to `last` by the descent, from the tree of the path of draws 1 … last−1.
 template <typename word_type>

@@ -33,7 +33,7 @@ bool may_descend(const linear_hash& hash, std::uint64_t last, unsigned threads);
 
 // How the descent ended: every record found, stopped by the callback, or handed to the walk
 // from `walk_from` on, where the records came so thick that walking the rest costs less.
-enum class descent_result { whole, stopped, walk_rest };
+enum class descent_result : std::uint8_t { whole, stopped, walk_rest };
 struct descent_end {
   descent_result result = descent_result::whole;
   std::uint64_t walk_from = 0;

@@ -101,7 +101,7 @@ constexpr int worst_option = 'w';
 
 // Which tools have an option: all of them, those that take a hash, those that take --worst, or
 // those that take both (the prefixes that --word and --worst share).
-enum class option_group { general, hash, worst, word_beside_worst };
+enum class option_group : std::uint8_t { general, hash, worst, word_beside_worst };
 struct grouped_option {
   option entry{};
   option_group group = option_group::general;
