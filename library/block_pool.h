@@ -17,14 +17,14 @@ namespace hashspread::detail {
 class block_pool {
  public:
   block_pool() = default;
-  explicit block_pool(std::size_t size) : size_(size) {}
+  explicit block_pool(std::size_t numbers) : size_(numbers) {}
 
   // Emptied where the size changes: its blocks are all of one size.
-  void resize(std::size_t size) {
-    if (size_ != size) {
+  void resize(std::size_t numbers) {
+    if (size_ != numbers) {
       free_.clear();
       blocks_.clear();
-      size_ = size;
+      size_ = numbers;
     }
   }
   std::size_t size() const { return size_; }
