@@ -205,7 +205,13 @@ TEST(descent, hands_thick_records_to_the_walk) {
        {linear_hash{0, 5, 10, 32}, linear_hash{std::uint64_t{1} << 31, 1, 10, 32},
         hashspread::top_bits_hash(1, 0, 4, 64)}) {
     const std::vector<event> walked = walked_events(hash, last);
+#ifdef HASHSPREAD_EMULATED
+    // qemu-i386 7.2 here hangs starting a thread in some programs (a two-line one with
+    // std::thread too, dynamically linked), so under an emulator the hand-over is to one thread.
+    for (const unsigned threads : {1U}) {
+#else
     for (const unsigned threads : {1U, 3U}) {
+#endif
       std::vector<event> events;
       hashspread::records_options options{.threads = threads};
       options.progress = [&](std::uint64_t made) { events.push_back({made, 0}); };

@@ -131,7 +131,7 @@ TEST_P(spread_records_arguments, are_taken_or_refused_with_status_2) {
     EXPECT_EQ(run.errors, "");
   } else {
     EXPECT_EQ(run.output, "");
-    EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(with_platform_line_ends(c.error)), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("\nusage: hashspread-records [--word W] [--multiplier A]"),
               std::string::npos);
   }
