@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "bucket_line.h"
 #include "hashspread/linear_hash.hpp"
 #include "wide_word.h"
 
@@ -38,8 +39,10 @@ constexpr wide power_of_two(unsigned bits) {
 }
 
 // The closed form reads the draws 1 … n−1 as the path of ⌊(p·x + r) / q⌋ for x = 1 … n−1: for
-// h mod B the value's wraps past 2^w (p = A, q = 2^w, r = C), for the top K bits the steps of
-// the top bits (q = 2^(w−K), r = C mod q).
+// h mod B the value's wraps past M (p = A, q = M, r = C: M is the modulus P, or 2^w), for the top
+// bits or a window the steps of the bits below the bucket's (q = 2^S, r = C mod q), for the range
+// ⌊(A·B·x + C·B) / M⌋ less its multiples of M (p = A·B mod M, q = M, r = C·B mod M; see
+// bucket_line.h).
 template <typename wide>
 struct euclid_line {
   wide p{};
@@ -48,12 +51,20 @@ struct euclid_line {
 };
 
 template <typename wide>
+wide modulus_of(const linear_hash& hash) {
+  return hash.modulus == 0 ? power_of_two<wide>(hash.word) : wide{hash.modulus};
+}
+
+template <typename wide>
 euclid_line<wide> line_of(const linear_hash& hash) {
   if (hash.map == bucket_map::remainder) {
-    return {wide{hash.multiplier}, power_of_two<wide>(hash.word), wide{hash.addend}};
+    return {wide{hash.multiplier}, modulus_of<wide>(hash), wide{hash.addend}};
   }
-  const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
-  const wide step = power_of_two<wide>(low_bits);
+  if (hash.map == bucket_map::range) {
+    return {wide{scaled_of(hash, hash.multiplier).rest}, modulus_of<wide>(hash),
+            wide{scaled_of(hash, hash.addend).rest}};
+  }
+  const wide step = power_of_two<wide>(bits_below(hash));
   return {wide{hash.multiplier}, step, wide{hash.addend} % step};
 }
 
