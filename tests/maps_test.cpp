@@ -357,11 +357,12 @@ TEST_P(new_map, random_hashes_are_the_own_walks_at_every_n_of_their_slices) {
 INSTANTIATE_TEST_SUITE_P(maps, new_map, testing::ValuesIn(map_cases()));
 
 // n from 0 to the last, spread over the bits, with the last itself.
-std::vector<std::uint64_t> far_n(unsigned word, std::mt19937_64& random) {
+// cppcheck-suppress constParameter ; engine() advances it: cppcheck misreads the call
+std::vector<std::uint64_t> far_n(unsigned word, std::mt19937_64& engine) {
   const std::uint64_t last = word == 64 ? all_ones : std::uint64_t{1} << 32;
   std::vector<std::uint64_t> each{0, 1, last};
   for (unsigned bits = 3; bits < word; bits += 7) {
-    each.push_back((std::uint64_t{1} << bits) + random() % (std::uint64_t{1} << bits));
+    each.push_back((std::uint64_t{1} << bits) + engine() % (std::uint64_t{1} << bits));
   }
   return each;
 }
@@ -447,20 +448,20 @@ TEST(identity, the_modulus_of_the_word_is_the_default) {
 }
 
 // A hash of every map, from the random numbers: its modulus, when it has one, 2 up to the word.
-linear_hash random_hash(std::mt19937_64& random, unsigned word, bucket_map map) {
+linear_hash random_hash(std::mt19937_64& engine, unsigned word, bucket_map map) {
   const std::uint64_t word_most = word == 64 ? all_ones : (std::uint64_t{1} << 32) - 1;
   std::uint64_t modulus = 0;
-  if ((map == bucket_map::remainder || map == bucket_map::range) && random() % 2 == 0) {
-    modulus = 2 + random() % (word_most - 1);
+  if ((map == bucket_map::remainder || map == bucket_map::range) && engine() % 2 == 0) {
+    modulus = 2 + engine() % (word_most - 1);
   }
   const std::uint64_t most = modulus == 0 ? word_most : modulus - 1;
-  const std::uint64_t a = most == all_ones ? random() : random() % (most + 1);
-  const std::uint64_t c = most == all_ones ? random() : random() % (most + 1);
+  const std::uint64_t a = most == all_ones ? engine() : engine() % (most + 1);
+  const std::uint64_t c = most == all_ones ? engine() : engine() % (most + 1);
   if (map == bucket_map::window) {
-    const auto k = static_cast<unsigned>(random() % 17);
-    return hashspread::window_hash(a, c, static_cast<unsigned>(random() % (word - k + 1)), k, word);
+    const auto k = static_cast<unsigned>(engine() % 17);
+    return hashspread::window_hash(a, c, static_cast<unsigned>(engine() % (word - k + 1)), k, word);
   }
-  return {a, c, 1 + random() % 65536, word, map, 0, modulus};
+  return {a, c, 1 + engine() % 65536, word, map, 0, modulus};
 }
 
 TEST(identity, the_counts_add_up_to_n) {
