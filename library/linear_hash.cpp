@@ -54,7 +54,7 @@
 // A modulus P in place of 2^w is the line with Q = P: an up then takes P mod B from the bucket.
 // The range ⌊h·B / M⌋ (M = P or 2^w) is ⌊(A·B·i + C·B) / M⌋ mod B, as h·B / M is (A·i + C)·B / M
 // less B·⌊(A·i + C) / M⌋. With A·B = m·M + a' and C·B = c1·M + c0, a', c0 < M, that is
-// m·i + c1 + ⌊(a'·i + c0) / M⌋: the line P = a', Q = M, R = c0, whose rights add m and whose ups
+// m·i + c1 + ⌊(a'·i + c0) / M⌋: the path of ⌊(a'·x + c0) / M⌋, whose rights add m and whose ups
 // 1, mod B; a' and c0 are below M, so the products stay within the bounds above.
 namespace hashspread {
 namespace {

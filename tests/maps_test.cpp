@@ -354,6 +354,37 @@ TEST_P(new_map, random_hashes_are_the_own_walks_at_every_n_of_their_slices) {
   }
 }
 
+// Far enough that the descent's tree holds segments too long to walk (past B² + 64 draws), which
+// it tests and passes over: its records, and for_each_record's, are the own walk's.
+TEST_P(new_map, records_descend_past_segments_too_long_to_walk) {
+  std::vector<linear_hash> hashes = edge_hashes(GetParam());
+  const std::vector<linear_hash> more = random_hashes(GetParam(), random_count / 4);
+  hashes.insert(hashes.end(), more.begin(), more.end());
+  for (const linear_hash& hash : hashes) {
+    if (hash.buckets < 2 || hash.buckets > 16) {
+      continue;
+    }
+    SCOPED_TRACE(testing::PrintToString(hash));
+    const std::uint64_t last =
+        std::max<std::uint64_t>(6 * (hash.buckets * hash.buckets + 64), 5000);
+    own_walk own(hash);
+    while (own.n < last) {
+      own.draw();
+    }
+    std::vector<record> found;
+    const auto keep = [&found](const record& r) {
+      found.push_back(r);
+      return true;
+    };
+    ASSERT_EQ(hashspread::detail::records_by_descent(hash, last, keep, {}, true),
+              hashspread::detail::descent_result::whole);
+    ASSERT_EQ(found, own.records);
+    found.clear();
+    ASSERT_TRUE(hashspread::for_each_record(hash, last, keep));
+    ASSERT_EQ(found, own.records);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(maps, new_map, testing::ValuesIn(map_cases()));
 
 // n from 0 to the last, spread over the bits, with the last itself.
