@@ -51,10 +51,12 @@ constexpr std::uint64_t largest_prime_32 = 4294967291U;            // 2^32 − 5
 constexpr std::uint64_t start_slice = 40;  // every n from 0, up to 16 buckets
 constexpr std::uint64_t wrap_margin = 20;  // every n this far either side of the first wrap
 constexpr unsigned random_count = 30;
+constexpr unsigned identity_rounds = 8;  // random hashes of each identity, for each word
 #else
 constexpr std::uint64_t start_slice = 200;
 constexpr std::uint64_t wrap_margin = 60;
 constexpr unsigned random_count = 200;
+constexpr unsigned identity_rounds = 40;
 #endif
 // The first wrap is looked at where the walk to it takes at most this many draws.
 constexpr std::uint64_t reachable_wrap = 100000;
@@ -424,10 +426,10 @@ TEST(identity, the_range_of_2_to_the_k_buckets_is_the_top_k_bits) {
   std::mt19937_64 random(1);
   for (const unsigned word : {32U, 64U}) {
     const std::uint64_t mask = word == 64 ? all_ones : (std::uint64_t{1} << 32) - 1;
-    for (unsigned round = 0; round < 40; ++round) {
+    for (unsigned round = 0; round < identity_rounds; ++round) {
       const std::uint64_t a = random() & mask;
       const std::uint64_t c = random() & mask;
-      const auto k = static_cast<unsigned>(round % 17);
+      const auto k = static_cast<unsigned>(round * 5 % 17);
       for (const std::uint64_t n : far_n(word, random)) {
         ASSERT_NO_FATAL_FAILURE(
             expect_alike(hashspread::range_hash(a, c, std::uint64_t{1} << k, word),
@@ -441,10 +443,10 @@ TEST(identity, a_window_at_the_top_is_the_top_bits_and_at_the_bottom_the_remaind
   std::mt19937_64 random(2);
   for (const unsigned word : {32U, 64U}) {
     const std::uint64_t mask = word == 64 ? all_ones : (std::uint64_t{1} << 32) - 1;
-    for (unsigned round = 0; round < 40; ++round) {
+    for (unsigned round = 0; round < identity_rounds; ++round) {
       const std::uint64_t a = random() & mask;
       const std::uint64_t c = random() & mask;
-      const auto k = static_cast<unsigned>(round % 17);
+      const auto k = static_cast<unsigned>(round * 5 % 17);
       const std::uint64_t b = std::uint64_t{1} << k;
       for (const std::uint64_t n : far_n(word, random)) {
         ASSERT_NO_FATAL_FAILURE(expect_alike(hashspread::window_hash(a, c, word - k, k, word),
@@ -461,7 +463,7 @@ TEST(identity, a_window_at_the_top_is_the_top_bits_and_at_the_bottom_the_remaind
 TEST(identity, the_modulus_of_the_word_is_the_default) {
   std::mt19937_64 random(3);
   const std::uint64_t two_32 = std::uint64_t{1} << 32;
-  for (unsigned round = 0; round < 40; ++round) {
+  for (unsigned round = 0; round < identity_rounds; ++round) {
     const std::uint64_t a = random() % two_32;
     const std::uint64_t c = random() % two_32;
     const std::uint64_t b = round % 4 == 0 ? 1 + random() % 65536 : 1 + random() % 16;
@@ -499,7 +501,7 @@ TEST(identity, the_counts_add_up_to_n) {
   std::mt19937_64 random(4);
   for (const unsigned word : {32U, 64U}) {
     for (const bucket_map map : {bucket_map::remainder, bucket_map::range, bucket_map::window}) {
-      for (unsigned round = 0; round < 30; ++round) {
+      for (unsigned round = 0; round < identity_rounds; ++round) {
         const linear_hash hash = random_hash(random, word, map);
         for (const std::uint64_t n : far_n(word, random)) {
           std::uint64_t sum = 0;
