@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "bucket_line.h"
 #include "hashspread/linear_hash.hpp"
 #include "wide_word.h"
 
@@ -49,8 +50,10 @@ constexpr wide power_of_two(unsigned bits) {
 }
 
 // The closed form reads the draws 1 … n−1 as the path of ⌊(p·x + r) / q⌋ for x = 1 … n−1: for
-// h mod B the value's wraps past 2^w (p = A, q = 2^w, r = C), for the top K bits the steps of
-// the top bits (q = 2^(w−K), r = C mod q).
+// h mod B the value's wraps past M (p = A, q = M, r = C: M is the modulus P, or 2^w), for the top
+// bits or a window the steps of the bits below the bucket's (q = 2^S, r = C mod q), for the range
+// ⌊(A·B·x + C·B) / M⌋ less its multiples of M (p = A·B mod M, q = M, r = C·B mod M; see
+// bucket_line.h).
 template <typename wide>
 struct euclid_line {
   wide p{};
@@ -59,12 +62,20 @@ struct euclid_line {
 };
 
 template <typename wide>
+wide modulus_of(const linear_hash& hash) {
+  return hash.modulus == 0 ? power_of_two<wide>(hash.word) : wide{hash.modulus};
+}
+
+template <typename wide>
 euclid_line<wide> line_of(const linear_hash& hash) {
   if (hash.map == bucket_map::remainder) {
-    return {wide{hash.multiplier}, power_of_two<wide>(hash.word), wide{hash.addend}};
+    return {wide{hash.multiplier}, modulus_of<wide>(hash), wide{hash.addend}};
   }
-  const unsigned low_bits = hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
-  const wide step = power_of_two<wide>(low_bits);
+  if (hash.map == bucket_map::range) {
+    return {wide{scaled_of(hash, hash.multiplier).rest}, modulus_of<wide>(hash),
+            wide{scaled_of(hash, hash.addend).rest}};
+  }
+  const wide step = power_of_two<wide>(bits_below(hash));
   return {wide{hash.multiplier}, step, wide{hash.addend} % step};
 }
 
@@ -415,9 +426,14 @@ inline std::uint64_t moved_in(const linear_hash& hash, std::uint64_t apart) {
   return std::min(moved, (mask - moved + 1) & mask);
 }
 
-// log2 of the top bits' step 2^(w − K), K >= 1.
+// log2 of the step of h from one bucket to the next, for more than one bucket: 2^(w − K) for the
+// top bits, 2^S for a window, and about M / B, 2^(w − ⌈log2 B⌉), for the range (any B, so not
+// the countr_zero of B, which would make 2^w of an odd one).
 inline unsigned step_bits(const linear_hash& hash) {
-  return hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
+  if (hash.map == bucket_map::range) {
+    return hash.word - static_cast<unsigned>(std::bit_width(hash.buckets - 1));
+  }
+  return bits_below(hash);
 }
 
 // The share of draws whose bucket is that of the draw `apart` before, for the top bits: no

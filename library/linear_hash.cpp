@@ -48,7 +48,14 @@
 // and n ≤ 2^64 − 1 still bounds every count. The top K bits of the value are ⌊(A·i + C) /
 // 2^(w−K)⌋ mod 2^K: the path of that line, Q = 2^(w−K), whose rights move nothing and whose
 // ups each move the bucket by one, mod 2^K. C's top bits, ⌊C / 2^(w−K)⌋, move every bucket
-// alike, so the line is taken through C mod 2^(w−K), and R < Q as before.
+// alike, so the line is taken through C mod 2^(w−K), and R < Q as before. A window, (h >> S) mod
+// 2^K with S + K <= w, is the same with Q = 2^S: the top bits are S = w − K.
+//
+// A modulus P in place of 2^w is the line with Q = P: an up then takes P mod B from the bucket.
+// The range ⌊h·B / M⌋ (M = P or 2^w) is ⌊(A·B·i + C·B) / M⌋ mod B, as h·B / M is (A·i + C)·B / M
+// less B·⌊(A·i + C) / M⌋. With A·B = m·M + a' and C·B = c1·M + c0, a', c0 < M, that is
+// m·i + c1 + ⌊(a'·i + c0) / M⌋: the path of ⌊(a'·x + c0) / M⌋, whose rights add m and whose ups
+// 1, mod B; a' and c0 are below M, so the products stay within the bounds above.
 namespace hashspread {
 namespace {
 
@@ -177,19 +184,38 @@ void detail::refuse(const char* what, std::uint64_t value) {
   throw std::invalid_argument(std::string("hashspread: ") + what + std::to_string(value));
 }
 
+namespace {
+
+// Throws std::invalid_argument("hashspread: the <what> is not from <low> to <high>: <value>").
+[[noreturn]] void refuse_outside(const char* what, std::uint64_t low, std::uint64_t high,
+                                 std::uint64_t value) {
+  throw std::invalid_argument(std::string("hashspread: the ") + what + " is not from " +
+                              std::to_string(low) + " to " + std::to_string(high) + ": " +
+                              std::to_string(value));
+}
+
+}  // namespace
+
 void check_hash(const linear_hash& hash) {
   using detail::refuse;
   if (hash.word != 32 && hash.word != 64) {
     refuse("the word is not 32 or 64 bits: ", hash.word);
   }
-  if (hash.word == 32 && hash.multiplier >= period) {
-    refuse("the multiplier is not from 0 to 4294967295: ", hash.multiplier);
+  const std::uint64_t word_most = hash.word == 64 ? ~std::uint64_t{0} : period - 1;
+  if (hash.modulus == 1 || hash.modulus > word_most) {
+    refuse_outside("modulus", 2, word_most, hash.modulus);
   }
-  if (hash.word == 32 && hash.addend >= period) {
-    refuse("the addend is not from 0 to 4294967295: ", hash.addend);
+  // Every value is below the modulus, and so are the multiplier and the addend.
+  const std::uint64_t value_most = hash.modulus == 0 ? word_most : hash.modulus - 1;
+  if (hash.multiplier > value_most) {
+    refuse_outside("multiplier", 0, value_most, hash.multiplier);
   }
-  if (hash.map != bucket_map::remainder && hash.map != bucket_map::top_bits) {
-    refuse("the bucket map is neither the remainder nor the top bits: ",
+  if (hash.addend > value_most) {
+    refuse_outside("addend", 0, value_most, hash.addend);
+  }
+  if (hash.map != bucket_map::remainder && hash.map != bucket_map::top_bits &&
+      hash.map != bucket_map::range && hash.map != bucket_map::window) {
+    refuse("the bucket map is not the remainder, the top bits, the range or a window: ",
            static_cast<std::uint64_t>(hash.map));
   }
   if (hash.buckets == 0 || hash.buckets > most_buckets) {
@@ -197,6 +223,25 @@ void check_hash(const linear_hash& hash) {
   }
   if (hash.map == bucket_map::top_bits && !std::has_single_bit(hash.buckets)) {
     refuse("the buckets of the top bits are not a power of two: ", hash.buckets);
+  }
+  if (hash.map == bucket_map::window && !std::has_single_bit(hash.buckets)) {
+    refuse("the buckets of a window are not a power of two: ", hash.buckets);
+  }
+  // The bits of h move by 2^w at a wrap, and by P with a modulus: only the remainder and the
+  // range read the value whole, and a window's or the top bits' are of 2^w.
+  if (hash.modulus != 0 && hash.map == bucket_map::top_bits) {
+    refuse("the top bits take no modulus but 0, for 2^w: ", hash.modulus);
+  }
+  if (hash.modulus != 0 && hash.map == bucket_map::window) {
+    refuse("a window takes no modulus but 0, for 2^w: ", hash.modulus);
+  }
+  if (hash.map == bucket_map::window) {
+    const auto bits = static_cast<unsigned>(std::countr_zero(hash.buckets));
+    if (hash.shift > hash.word - bits) {
+      refuse_outside("window's shift", 0, hash.word - bits, hash.shift);
+    }
+  } else if (hash.shift != 0) {
+    refuse("the shift is not 0, and the map is not a window: ", hash.shift);
   }
 }
 
@@ -247,13 +292,19 @@ std::uint64_t spread(const linear_hash& hash, std::uint64_t n) {
 walk::walk(const linear_hash& hash) : hash_(hash) {
   check_hash(hash);
   mask_ = hash.word == 64 ? ~std::uint64_t{0} : period - 1;
+  modulus_ = hash.modulus;
   multiplier_ = hash.multiplier;
   value_ = hash.addend;
   buckets_ = hash.buckets;
   // One bucket holds every value, whichever map: the shift would be the whole word.
-  top_bits_ = hash.map == bucket_map::top_bits && hash.buckets > 1;
-  shift_ = hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
+  bits_ = (hash.map == bucket_map::top_bits || hash.map == bucket_map::window) && hash.buckets > 1;
+  shift_ = bits_ ? detail::bits_below(hash) : 0;
+  bits_mask_ = hash.buckets - 1;
   counts_.assign(hash.buckets, 0);
+}
+
+std::uint32_t walk::range_bucket() const {
+  return static_cast<std::uint32_t>(detail::scaled_of(hash_, value_).quotient);
 }
 
 void walk::walk_to(std::uint64_t end) {
@@ -265,10 +316,9 @@ void walk::walk_to(std::uint64_t end) {
   std::uint64_t* const each = counts_.data();
   if (buckets_ == 1) {
     each[0] += more;
-    value_ = (value_ + multiplier_ * more) & mask_;
+    value_ = detail::value_of_draw(hash_, end);
   } else {
-    const detail::bucket_rule rule{
-        .top_bits = top_bits_, .shift = shift_, .buckets = buckets_, .word = hash_.word};
+    const detail::bucket_rule rule = detail::bucket_rule_of(hash_);
     if (hash_.word == 32) {
       // The 32-bit word in 32-bit arithmetic, which wraps by itself.
       auto value = static_cast<std::uint32_t>(value_);
@@ -285,7 +335,7 @@ void walk::walk_to(std::uint64_t end) {
 walk::walk(const linear_hash& hash, std::uint64_t n) : walk(hash) {
   counts_ = closed_form_counts(hash, n);
   draws_ = n;
-  value_ = (hash.multiplier * n + hash.addend) & mask_;
+  value_ = detail::value_of_draw(hash, n);
 }
 
 }  // namespace hashspread

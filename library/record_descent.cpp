@@ -176,7 +176,7 @@ class descent {
               .multiplier = static_cast<word_type>(hash.multiplier),
               .rule = bucket_rule_of(hash),
               .counts = std::vector<std::uint64_t>(hash.buckets, 0)},
-        addend_(static_cast<word_type>(hash.addend)),
+        hash_(hash),
         longest_walked_(longest_walked(hash.buckets)),
         budget_(budget),
         turned_(hash.buckets, 0),
@@ -290,8 +290,7 @@ class descent {
   bool walk_to(std::uint64_t start, std::uint64_t end) {
     const auto [emptiest, fullest] = std::minmax_element(walk_.counts.begin(), walk_.counts.end());
     walk_.draws = start;
-    walk_.value =
-        static_cast<word_type>(walk_.multiplier * static_cast<word_type>(start) + addend_);
+    walk_.value = static_cast<word_type>(value_of_draw(hash_, start));
     walk_.fullest = *fullest;
     walk_.highest = best_;
     walk_.emptiest = *emptiest;
@@ -316,7 +315,7 @@ class descent {
   const std::function<bool(const record&)>* found_ = nullptr;
   progress_in_order* progress_ = nullptr;
   walk_state<word_type> walk_{};  // its counts are the buckets' after the draws passed
-  word_type addend_ = 0;
+  linear_hash hash_{};            // for the value where a walk starts
   std::uint64_t longest_walked_ = 0;
   descent_budget budget_{};
   std::uint64_t best_ = 0;

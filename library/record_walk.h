@@ -53,7 +53,7 @@ template <typename word_type>
 walk_state<word_type> walk_after(const linear_hash& hash, std::uint64_t n) {
   walk_state<word_type> walk{
       .draws = n,
-      .value = static_cast<word_type>(hash.multiplier * n + hash.addend),
+      .value = static_cast<word_type>(value_of_draw(hash, n)),
       .multiplier = static_cast<word_type>(hash.multiplier),
       .rule = bucket_rule_of(hash),
       .counts = n == 0 ? std::vector<std::uint64_t>(hash.buckets, 0) : closed_form_counts(hash, n)};

@@ -90,7 +90,7 @@ TEST(refused, are_the_hashes_and_n_it_does_not_answer_for) {
       {1, 0, 0, 64, hashspread::bucket_map::top_bits},
       {1, 0, 1U << 17, 32, hashspread::bucket_map::top_bits},
       // NOLINTNEXTLINE(clang-analyzer-optin.core.EnumCastOutOfRange): a map it must refuse
-      {1, 0, 10, 32, hashspread::bucket_map{2}}};
+      {1, 0, 10, 32, hashspread::bucket_map{4}}};
   for (const linear_hash& hash : refused) {
     EXPECT_THROW(static_cast<void>(hashspread::counts(hash, 5)), std::invalid_argument);
     EXPECT_THROW(static_cast<void>(hashspread::spread(hash, 5)), std::invalid_argument);

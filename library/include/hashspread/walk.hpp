@@ -23,7 +23,10 @@ class walk {
   const std::vector<std::uint64_t>& counts() const { return counts_; }
   // The bucket the next draw lands in.
   std::uint32_t next_bucket() const {
-    return static_cast<std::uint32_t>(top_bits_ ? value_ >> shift_ : value_ % buckets_);
+    if (hash_.map == bucket_map::range) {
+      return range_bucket();
+    }
+    return static_cast<std::uint32_t>(bits_ ? (value_ >> shift_) & bits_mask_ : value_ % buckets_);
   }
 
   bool can_draw() const { return draws_ < most_draws(hash_); }
@@ -36,7 +39,10 @@ class walk {
     }
     const std::uint32_t bucket = next_bucket();
     ++counts_[bucket];
-    value_ = (value_ + multiplier_) & mask_;
+    // With a modulus P the sum may pass 2^64: value + A reaches P where value reaches P − A.
+    value_ = modulus_ == 0                      ? (value_ + multiplier_) & mask_
+             : value_ >= modulus_ - multiplier_ ? value_ - (modulus_ - multiplier_)
+                                                : value_ + multiplier_;
     ++draws_;
     return bucket;
   }
@@ -45,12 +51,17 @@ class walk {
   void walk_to(std::uint64_t end);
 
  private:
+  // ⌊value·B / M⌋, in 128 bits.
+  std::uint32_t range_bucket() const;
+
   linear_hash hash_;
-  std::uint64_t mask_ = 0;  // the word's bits
+  std::uint64_t mask_ = 0;     // the word's bits
+  std::uint64_t modulus_ = 0;  // P, or 0 for 2^w
   std::uint64_t multiplier_ = 0;
   std::uint64_t buckets_ = 1;
-  bool top_bits_ = false;
-  unsigned shift_ = 0;  // for the top bits: the word less K
+  bool bits_ = false;            // the top bits or a window, of more than one bucket
+  unsigned shift_ = 0;           // for those: the bits below the bucket's
+  std::uint64_t bits_mask_ = 0;  // and 2^K − 1
   std::uint64_t draws_ = 0;
   std::uint64_t value_ = 0;  // of the next draw
   std::vector<std::uint64_t> counts_;
