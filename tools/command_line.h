@@ -221,8 +221,7 @@ inline std::string maps_exclusion(int one, int other) {
 
 // The top bits and a window take bits of h mod 2^W, which a modulus P below 2^W does not keep.
 inline std::string modulus_exclusion(int map) {
-  return option_name(map) +
-         " and --modulus exclude each other: the bits are taken from h mod 2^W, and P is not 2^W";
+  return option_name(map) + " and --modulus exclude each other: P is not 2^W";
 }
 
 // --window's S:K, two whole numbers apart by a colon; nullopt for anything else.
