@@ -417,8 +417,7 @@ inline command_line read_command_line(int argc, char** argv, const char* program
     if (modulus_value != 0 && seen.find(static_cast<char>(given_option)) == std::string::npos &&
         default_value >= modulus_value) {
       refuse_at(modulus->position, std::string("--modulus is not above the default ") + given_name +
-                                       ", " + std::to_string(default_value) + ": " +
-                                       modulus->text);
+                                       ", " + std::to_string(default_value) + ": " + modulus->text);
     }
   }
   if (window && window->bits.within(0, hashspread::most_top_bits) &&
