@@ -48,7 +48,14 @@
 // and n ≤ 2^64 − 1 still bounds every count. The top K bits of the value are ⌊(A·i + C) /
 // 2^(w−K)⌋ mod 2^K: the path of that line, Q = 2^(w−K), whose rights move nothing and whose
 // ups each move the bucket by one, mod 2^K. C's top bits, ⌊C / 2^(w−K)⌋, move every bucket
-// alike, so the line is taken through C mod 2^(w−K), and R < Q as before.
+// alike, so the line is taken through C mod 2^(w−K), and R < Q as before. A window, (h >> S) mod
+// 2^K with S + K <= w, is the same with Q = 2^S: the top bits are S = w − K.
+//
+// A modulus P in place of 2^w is the line with Q = P: an up then takes P mod B from the bucket.
+// The range ⌊h·B / M⌋ (M = P or 2^w) is ⌊(A·B·i + C·B) / M⌋ mod B, as h·B / M is (A·i + C)·B / M
+// less B·⌊(A·i + C) / M⌋. With A·B = m·M + a' and C·B = c1·M + c0, a', c0 < M, that is
+// m·i + c1 + ⌊(a'·i + c0) / M⌋: the path of ⌊(a'·x + c0) / M⌋, whose rights add m and whose ups
+// 1, mod B; a' and c0 are below M, so the products stay within the bounds above.
 namespace hashspread {
 namespace {
 
