@@ -1,13 +1,13 @@
-// hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]
-// [--worst] [FIRST LAST]: compares a tally with the draw-by-draw reference at every n from FIRST
-// to LAST, on every usable core: without options the program's tally (default 0 … 2^31, every
-// distinct tally there is), with any of them, or past 2^31, the closed form of that linear hash
-// (default 0 … 2^32 in either word, a 32-bit word's period; for W = 64 LAST up to 2^64 − 1, the
-// reference started past 2^32 from the closed form's counts at FIRST). With --worst, the
-// library's worst spread up to n and the first n that reaches it, against a walk from draw 0
-// (default 0 … 2^24, LAST up to 2^32 in either word).
-// Status 0 when all matched and the result line was written, 1 when any differed or standard
-// output cannot be written, 2 for an option or argument it cannot use.
+// hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K |
+// --range B | --window S:K] [--modulus P] [--worst] [FIRST LAST]: compares a tally with the
+// draw-by-draw reference at every n from FIRST to LAST, on every usable core: without options the
+// program's tally (default 0 … 2^31, every distinct tally there is), with any of them, or past
+// 2^31, the closed form of that linear hash (default 0 … 2^32 in either word, a 32-bit word's
+// period; for W = 64 LAST up to 2^64 − 1, the reference started past 2^32 from the closed form's
+// counts at FIRST). With --worst, the library's worst spread up to n and the first n that reaches
+// it, against a walk from draw 0 (default 0 … 2^24, LAST up to 2^32 in either word). Status 0 when
+// all matched and the result line was written, 1 when any differed or standard output cannot be
+// written, 2 for an option or argument it cannot use.
 #include <unistd.h>
 
 #include <algorithm>

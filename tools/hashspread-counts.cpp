@@ -1,8 +1,9 @@
-// hashspread-counts [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]: for
-// each whole number n on standard input (0 … 2^32, for W = 64 0 … 2^64 − 1, one a line), prints
-// n and how many of the draws 0 … n−1 of the hash h(i) = (A·i + C) mod 2^W land in each bucket,
-// h mod B or the top K bits h >> (W − K), apart by tabs; the program's hash unless the options
-// name another. Status 0 when every line was answered, 2 at a line that is
+// hashspread-counts [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K |
+// --range B | --window S:K] [--modulus P]: for each whole number n on standard input (0 … 2^32,
+// for W = 64 0 … 2^64 − 1, one a line), prints n and how many of the draws 0 … n−1 of the hash
+// h(i) = (A·i + C) mod M, M = 2^W or P, land in each bucket, h mod B, the top K bits
+// h >> (W − K), the range ⌊h·B/M⌋ or the window (h >> S) mod 2^K, apart by tabs; the program's
+// hash unless the options name another. Status 0 when every line was answered, 2 at a line that is
 // not one such number (nothing is printed for it or after it) or for an option or argument it
 // cannot use, 1 when standard input cannot be read or standard output written.
 #include <cinttypes>

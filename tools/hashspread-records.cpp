@@ -1,14 +1,14 @@
-// hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K] [LAST]:
-// finds the draws 0 … LAST−1 (LAST up to 2^32, for W = 64 up to 2^64 − 1) of the program's hash,
-// or of the linear hash the options name (default LAST = 2147483648, the program's whole domain;
-// for another hash 2^32 in either word) and prints a row each time the spread, the fullest bucket's
-// count minus the emptiest's after the first n draws, reaches a new maximum: that n and the
-// spread, apart by a tab, under a header naming the two columns. The library takes the cheaper
-// way: the descent through the pair tables, which passes over the draws that hold no record, or
-// the walk of every draw, on every usable core from 2^28 draws on. Progress and the time left go
-// to standard error when it is a terminal. Status 0 when the whole table was written, 2 for an
-// option or argument it cannot use, 1 when standard output cannot be written (at the first write
-// that fails).
+// hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K |
+// --range B | --window S:K] [--modulus P] [LAST]: finds the draws 0 … LAST−1 (LAST up to 2^32, for
+// W = 64 up to 2^64 − 1) of the program's hash, or of the linear hash the options name (default
+// LAST = 2147483648, the program's whole domain; for another hash 2^32 in either word) and prints a
+// row each time the spread, the fullest bucket's count minus the emptiest's after the first n
+// draws, reaches a new maximum: that n and the spread, apart by a tab, under a header naming the
+// two columns. The library takes the cheaper way: the descent through the pair tables, which passes
+// over the draws that hold no record, or the walk of every draw, on every usable core from 2^28
+// draws on. Progress and the time left go to standard error when it is a terminal. Status 0 when
+// the whole table was written, 2 for an option or argument it cannot use, 1 when standard output
+// cannot be written (at the first write that fails).
 #include <unistd.h>
 
 #include <algorithm>

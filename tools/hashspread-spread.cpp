@@ -1,13 +1,13 @@
-// hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]
-// [--worst]: for each whole number n on standard input (0 … 2^32, for W = 64 0 … 2^64 − 1, one a
-// line), prints n and the spread of the counts after the first n draws (the fullest bucket's
-// count minus the emptiest's), apart by a tab, from the closed-form tally of h(i) = (A·i + C)
-// mod 2^W with the bucket h mod B or the top K bits h >> (W − K); the program's hash unless the
-// options name another. With --worst, n, the worst spread up to n (the largest after any of the
-// first m draws, m = 0 … n) and the first n that reaches it. Status 0 when every line was
-// answered, 2 at a line that is not one such number (nothing is printed for it or after it) or
-// for an option or argument it cannot use, 1 when standard input cannot be read or standard
-// output written.
+// hashspread-spread [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K |
+// --range B | --window S:K] [--modulus P] [--worst]: for each whole number n on standard input (0 …
+// 2^32, for W = 64 0 … 2^64 − 1, one a line), prints n and the spread of the counts after the first
+// n draws (the fullest bucket's count minus the emptiest's), apart by a tab, from the closed-form
+// tally of h(i) = (A·i + C) mod 2^W (or P) with the bucket h mod B, the top K bits h >> (W − K),
+// the range or a window; the program's hash unless the options name another. With --worst, n, the
+// worst spread up to n (the largest after any of the first m draws, m = 0 … n) and the first n that
+// reaches it. Status 0 when every line was answered, 2 at a line that is not one such number
+// (nothing is printed for it or after it) or for an option or argument it cannot use, 1 when
+// standard input cannot be read or standard output written.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
