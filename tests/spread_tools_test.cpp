@@ -1164,14 +1164,14 @@ walked_rows rows_by_the_walk(const linear_hash& hash, const std::vector<std::uin
   }
   // In the order of the lines, as the tools answer them.
   for (const std::uint64_t n : lines) {
-    const auto find = [n](const auto& kept) {
+    const auto row_at_n = [n](const auto& kept) {
       return std::find_if(kept.begin(), kept.end(),
                           [n](const auto& each) { return each.first == n; })
           ->second;
     };
-    rows.counts += find(counts);
-    rows.spreads += find(spreads);
-    rows.worst += find(worsts);
+    rows.counts += row_at_n(counts);
+    rows.spreads += row_at_n(spreads);
+    rows.worst += row_at_n(worsts);
   }
   return rows;
 }
