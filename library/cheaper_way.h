@@ -314,9 +314,14 @@ inline std::uint64_t moved_in(const linear_hash& hash, std::uint64_t apart) {
   return std::min(moved, (mask - moved + 1) & mask);
 }
 
-// log2 of the top bits' step 2^(w − K), K >= 1.
+// log2 of the step of h from one bucket to the next, for more than one bucket: 2^(w − K) for the
+// top bits, 2^S for a window, and about M / B, 2^(w − ⌈log2 B⌉), for the range (any B, so not
+// the countr_zero of B, which would make 2^w of an odd one).
 inline unsigned step_bits(const linear_hash& hash) {
-  return hash.word - static_cast<unsigned>(std::countr_zero(hash.buckets));
+  if (hash.map == bucket_map::range) {
+    return hash.word - static_cast<unsigned>(std::bit_width(hash.buckets - 1));
+  }
+  return bits_below(hash);
 }
 
 // The share of draws whose bucket is that of the draw `apart` before, for the top bits: no
