@@ -145,6 +145,20 @@ if [[ $tool == hashspread-check ]]; then
   check 0 "checked 3001 n from 10000000000000000000 to 10000000000000003000 on " --word 64 --multiplier 11400714819323198485 --addend 5 --top-bits 4 10000000000000000000 10000000000000003000
   check 0 "every tally matched" --word 64 --buckets 7 4294967297 4294970297
   check 0 "checked 1001 n from 18446744073709550615 to $wide on " --word 64 --multiplier 3 --top-bits 2 18446744073709550615 $wide
+  # The other maps, and a modulus past 2^32, whose walk starts there at (A*FIRST + C) mod P.
+  check 0 "checked 3001 n from 0 to 3000 on " --range 10 0 3000
+  check 0 "every tally matched" --r 1000 --multiplier 2654435769 0 3000
+  check 0 "every tally matched" --word 64 --multiplier 11400714819323198485 --range 65536 0 300
+  check 0 "every tally matched" --window 13:3 0 3000
+  check 0 "every tally matched" --wi=0:16 --w 64 --m 11400714819323198485 0 300
+  check 0 "every tally matched" --modulus 4294967291 --multiplier 4294967290 --range 7 0 3000
+  check 0 "checked 1001 n from 10000000000000000000 to 10000000000000001000 on " --word 64 --modulus 18446744073709551557 --multiplier 11400714819323198485 --addend 0 --buckets 10 10000000000000000000 10000000000000001000
+  check 0 "every tally matched" --word 64 --modulus 2305843009213693951 --multiplier 2305843009213693950 --addend 5 --range 1000 18446744073709550615 $wide
+  check 0 "every tally matched" --word 64 --multiplier 6148914691236517206 --addend 0 --range 3 9223372036854775808 9223372036854778808
+  check 2 "--range is not from 1 to 65536: 65537" --range 65537 0 10
+  check 2 "--window is not S:K with S + K at most 32: 29:4" --window 29:4 0 10
+  check 2 "--modulus is not from 2 to 4294967295: 4294967296" --modulus 4294967296 0 10
+  check 2 "LAST is above 4294967296: 4294967297" --window 0:4 0 4294967297
   # Past 2^31 the program's hash is checked in the closed form, as its own tally ends there: a
   # walk of 2^31 draws on one thread, left out under an emulator.
   if ((${#program[@]} == 1)); then

@@ -33,25 +33,61 @@ auto spread_of(const counts_type& counts) {
   return *fullest - *emptiest;
 }
 
-// The test's own walk, apart from the library's: h(i) = (A·i + C) mod 2^W, each draw into
-// h mod B or, for the top bits, h >> (W − K).
+// The test's own walk, apart from the library's: h(i) = (A·i + C) mod M, M = 2^W or the modulus
+// P, each draw into h mod B; for the top bits h >> (W − K); for a window (h >> S) mod 2^K; for
+// the range the r with ⌈r·M/B⌉ <= h, found among the B first values of the buckets.
 struct own_walk {
   explicit own_walk(const linear_hash& walked)
-      : hash(walked), value(walked.addend), counts(walked.buckets) {}
-  void draw() {
+      : hash(walked), value(walked.addend), counts(walked.buckets) {
+    if (hash.map == hashspread::bucket_map::range) {
+      // M = q·B + m, so ⌈r·M/B⌉ = r·q + ⌈r·m/B⌉: no product passes 64 bits.
+      const std::uint64_t b = hash.buckets;
+      std::uint64_t q = hash.modulus != 0 ? hash.modulus / b
+                        : hash.word == 32 ? (std::uint64_t{1} << 32) / b
+                                          : ~std::uint64_t{0} / b;
+      std::uint64_t m = hash.modulus != 0 ? hash.modulus % b
+                        : hash.word == 32 ? (std::uint64_t{1} << 32) % b
+                                          : ~std::uint64_t{0} % b + 1;
+      if (m == b) {
+        ++q;
+        m = 0;
+      }
+      for (std::uint64_t r = 0; r < b; ++r) {
+        range_starts.push_back(r * q + (r * m + b - 1) / b);
+      }
+    }
+  }
+  std::uint64_t bucket() const {
     const unsigned k = std::bit_width(hash.buckets) - 1;
-    const std::uint64_t bucket = hash.map == hashspread::bucket_map::remainder
-                                     ? value % hash.buckets
-                                 : k == 0 ? 0
-                                          : value >> (hash.word - k);
-    ++counts.at(bucket);
-    value = (value + hash.multiplier) & (hash.word == 64 ? ~std::uint64_t{0} : 0xffffffffU);
+    switch (hash.map) {
+      case hashspread::bucket_map::top_bits:
+        return k == 0 ? 0 : value >> (hash.word - k);
+      case hashspread::bucket_map::window:
+        return k == 0 ? 0 : (value >> hash.shift) % hash.buckets;
+      case hashspread::bucket_map::range:
+        return static_cast<std::uint64_t>(
+            std::upper_bound(range_starts.begin(), range_starts.end(), value) -
+            range_starts.begin() - 1);
+      case hashspread::bucket_map::remainder:
+        break;
+    }
+    return value % hash.buckets;
+  }
+  void draw() {
+    ++counts.at(bucket());
+    if (hash.modulus == 0) {
+      value = (value + hash.multiplier) & (hash.word == 64 ? ~std::uint64_t{0} : 0xffffffffU);
+    } else {
+      value = value < hash.modulus - hash.multiplier ? value + hash.multiplier
+                                                     : value - (hash.modulus - hash.multiplier);
+    }
     ++draws;
   }
   linear_hash hash{};
   std::uint64_t value = 0;
   std::uint64_t draws = 0;
   std::vector<std::uint64_t> counts{};
+  std::vector<std::uint64_t> range_starts{};  // for the range: the first value of each bucket
 };
 
 run_result run_spread_records(const std::vector<std::string>& arguments) {
@@ -1074,6 +1110,539 @@ INSTANTIATE_TEST_SUITE_P(table, word_refused, testing::Values("0", "31", "33", "
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string("word_") + info.param;
                          });
+
+// The other maps, --range, --window and --modulus, through every command: the counts and the
+// spread at each n, the worst spread, the records and the check, all against the test's own
+// walk of the hash the options name.
+struct other_map_case {
+  const char* name{};
+  std::vector<std::string> arguments{};  // the hash's options
+  linear_hash walked{};                  // the hash they name, as the test walks it
+  std::vector<std::uint64_t> lines{};    // the n of hashspread-counts and hashspread-spread
+  // LAST of hashspread-records, and of the worst spread and the check from 0: a spread judged at
+  // every draw costs B a draw.
+  std::uint64_t last{};
+};
+
+void PrintTo(const other_map_case& c, std::ostream* out) { *out << c.name; }
+
+class other_maps : public testing::TestWithParam<other_map_case> {};
+
+// The rows of hashspread-counts, hashspread-spread and hashspread-spread --worst for the lines,
+// in one walk from draw 0.
+struct walked_rows {
+  std::string counts{};
+  std::string spreads{};
+  std::string worst{};
+};
+walked_rows rows_by_the_walk(const linear_hash& hash, const std::vector<std::uint64_t>& lines,
+                             bool worst_too) {
+  walked_rows rows;
+  std::vector<std::uint64_t> ordered = lines;
+  std::sort(ordered.begin(), ordered.end());
+  own_walk walk(hash);
+  std::uint64_t worst = 0;
+  std::uint64_t first = 0;
+  std::vector<std::pair<std::uint64_t, std::string>> counts, spreads, worsts;
+  for (const std::uint64_t n : ordered) {
+    while (walk.draws < n) {
+      walk.draw();
+      if (worst_too && spread_of(walk.counts) > worst) {
+        worst = spread_of(walk.counts);
+        first = walk.draws;
+      }
+    }
+    std::string line = std::to_string(n);
+    for (const std::uint64_t count : walk.counts) {
+      line += '\t' + std::to_string(count);
+    }
+    counts.emplace_back(n, line + '\n');
+    spreads.emplace_back(n,
+                         std::to_string(n) + '\t' + std::to_string(spread_of(walk.counts)) + '\n');
+    worsts.emplace_back(
+        n, std::to_string(n) + '\t' + std::to_string(worst) + '\t' + std::to_string(first) + '\n');
+  }
+  // In the order of the lines, as the tools answer them.
+  for (const std::uint64_t n : lines) {
+    const auto row_at_n = [n](const auto& kept) {
+      return std::find_if(kept.begin(), kept.end(),
+                          [n](const auto& each) { return each.first == n; })
+          ->second;
+    };
+    rows.counts += row_at_n(counts);
+    rows.spreads += row_at_n(spreads);
+    rows.worst += row_at_n(worsts);
+  }
+  return rows;
+}
+
+std::string lines_of(const std::vector<std::uint64_t>& lines) {
+  std::string input;
+  for (const std::uint64_t n : lines) {
+    input += std::to_string(n) + '\n';
+  }
+  return input;
+}
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+void expect_answered(const run_result& run, const std::string& expected, const char* what) {
+  ASSERT_TRUE(run.exit.finished) << what;
+  EXPECT_TRUE(run.exit.exited) << what;
+  EXPECT_EQ(run.exit.status, 0) << what << ": " << run.errors;
+  EXPECT_EQ(run.output, with_platform_line_ends(expected)) << what;
+  EXPECT_EQ(run.errors, "") << what;
+}
+
+TEST_P(other_maps, answer_as_the_walk_does_in_every_command) {
+  const other_map_case& c = GetParam();
+  const walked_rows rows = rows_by_the_walk(c.walked, c.lines, false);
+  expect_answered(
+      run_program(lines_of(c.lines), {.program = COUNTS_AT_PROGRAM, .arguments = c.arguments}),
+      rows.counts, "hashspread-counts");
+  expect_answered(
+      run_program(lines_of(c.lines), {.program = SPREAD_AT_PROGRAM, .arguments = c.arguments}),
+      rows.spreads, "hashspread-spread");
+  const std::vector<std::uint64_t> worst_lines = {0, 1, c.last / 3, c.last};
+  expect_answered(run_program(lines_of(worst_lines), {.program = SPREAD_AT_PROGRAM,
+                                                      .arguments = with(c.arguments, {"--worst"})}),
+                  rows_by_the_walk(c.walked, worst_lines, true).worst, "hashspread-spread --worst");
+  expect_answered(run_program("", {.program = SPREAD_RECORDS_PROGRAM,
+                                   .arguments = with(c.arguments, {std::to_string(c.last)})}),
+                  records_by_the_walk(c.walked, c.last), "hashspread-records");
+  for (const bool worst : {false, true}) {
+    const run_result run = run_program(
+        "",
+        {.program = CHECK_PROGRAM,
+         .arguments = with(c.arguments,
+                           worst ? std::vector<std::string>{"--worst", "0", std::to_string(c.last)}
+                                 : std::vector<std::string>{"0", std::to_string(c.last)})});
+    expect_answered({without_threads_and_seconds(run.output), run.errors, run.exit},
+                    "checked " + std::to_string(c.last + 1) + " n from 0 to " +
+                        std::to_string(c.last) + " on T threads in S s: every " +
+                        (worst ? "worst spread" : "tally") +
+                        " matched the draw-by-draw reference\n",
+                    worst ? "hashspread-check --worst" : "hashspread-check");
+  }
+}
+
+constexpr std::uint64_t largest_32 = 4294967295U;
+constexpr std::uint64_t prime_32 = 4294967291U;            // the largest prime below 2^32
+constexpr std::uint64_t prime_61 = 2305843009213693951U;   // 2^61 − 1
+constexpr std::uint64_t prime_64 = 18446744073709551557U;  // the largest prime below 2^64
+
+linear_hash modulus_hash(std::uint64_t multiplier, std::uint64_t addend, std::uint64_t buckets,
+                         unsigned word, std::uint64_t modulus) {
+  return {multiplier, addend, buckets, word, hashspread::bucket_map::remainder, 0, modulus};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, other_maps,
+    testing::Values(
+        // The range: the program's multiplier, whose high bits move slowly, and the golden ones.
+        other_map_case{"range_10_of_the_program_hash",
+                       {"--range", "10"},
+                       hashspread::range_hash(52223, 94399, 10),
+                       {0, 1, 82243, 1000000},
+                       200000},
+        other_map_case{"range_1",
+                       {"--range=1", "--multiplier", "2654435769"},
+                       hashspread::range_hash(golden_32, 94399, 1),
+                       {0, 7, 100000},
+                       1000},
+        other_map_case{"range_3_golden",
+                       {"--multiplier", "2654435769", "--addend=0", "--r", "3"},
+                       hashspread::range_hash(golden_32, 0, 3),
+                       {5, 100000, 3000000},
+                       100000},
+        other_map_case{"range_1000_of_the_largest_values",
+                       {"--multiplier", "4294967295", "--addend", "4294967295", "--range", "1000"},
+                       hashspread::range_hash(largest_32, largest_32, 1000),
+                       {1000, 300000},
+                       20000},
+        other_map_case{"range_65536_golden",
+                       {"--multiplier", "2654435769", "--range", "65536"},
+                       hashspread::range_hash(golden_32, 94399, 65536),
+                       {70000, 1000000},
+                       300},
+        other_map_case{"range_10_of_a_64_bit_word",
+                       {"--word", "64", "--multiplier", "11400714819323198485", "--addend", "0",
+                        "--range", "10"},
+                       hashspread::range_hash(golden_64, 0, 10, 64),
+                       {1, 1000, 1000000},
+                       200000},
+        other_map_case{"range_7_of_the_largest_64_bit_values",
+                       {"--range", "7", "--multiplier", "18446744073709551615", "--addend",
+                        "18446744073709551615", "--word", "64"},
+                       hashspread::range_hash(largest_64, largest_64, 7, 64),
+                       {3, 300000},
+                       50000},
+        other_map_case{"range_65536_of_a_64_bit_word",
+                       {"--w", "64", "--m", "11400714819323198485", "--range", "65536"},
+                       hashspread::range_hash(golden_64, 94399, 65536, 64),
+                       {70000, 300000},
+                       300},
+        // ⌈2^W / 3⌉ draws the values at the first of the 3 buckets and just past, where h·B
+        // passes a multiple of 2^W by a little.
+        other_map_case{"range_3_at_its_edges",
+                       {"--multiplier", "1431655766", "--addend", "0", "--range", "3"},
+                       hashspread::range_hash(1431655766, 0, 3),
+                       {1, 2, 3, 100000},
+                       3000},
+        other_map_case{"range_3_at_its_edges_in_a_64_bit_word",
+                       {"--word", "64", "--multiplier", "6148914691236517206", "--addend", "0",
+                        "--range", "3"},
+                       hashspread::range_hash(6148914691236517206U, 0, 3, 64),
+                       {1, 2, 3, 100000},
+                       3000},
+        // A window: h mod 2^K at S = 0, the top bits at S = W − K, one bucket at K = 0, and
+        // between; --wi is --window, --w still --word.
+        other_map_case{"window_0_4_is_the_low_bits",
+                       {"--multiplier", "2654435769", "--addend", "0", "--window", "0:4"},
+                       hashspread::window_hash(golden_32, 0, 0, 4),
+                       {1000, 1000000},
+                       20000},
+        other_map_case{"window_13_3",
+                       {"--wi=13:3"},
+                       hashspread::window_hash(52223, 94399, 13, 3),
+                       {1000, 1000000, 3000000},
+                       100000},
+        other_map_case{"window_28_4_is_the_top_bits",
+                       {"--window", "28:4", "--multiplier", "2654435769", "--addend", "7"},
+                       hashspread::window_hash(golden_32, 7, 28, 4),
+                       {20000, 3000000},
+                       20000},
+        other_map_case{
+            "window_16_16_of_the_largest_values",
+            {"--window", "16:16", "--multiplier", "4294967295", "--addend", "4294967295"},
+            hashspread::window_hash(largest_32, largest_32, 16, 16),
+            {70000},
+            300},
+        other_map_case{"window_32_0",
+                       {"--window", "32:0"},
+                       hashspread::window_hash(52223, 94399, 32, 0),
+                       {65},
+                       65},
+        // The window's sum is judged against a word given after it.
+        other_map_case{"window_60_4_before_its_word",
+                       {"--window", "60:4", "--multiplier", "11400714819323198485", "--addend", "0",
+                        "--word", "64"},
+                       hashspread::window_hash(golden_64, 0, 60, 4, 64),
+                       {1000, 1000000},
+                       20000},
+        other_map_case{"window_20_10_of_a_64_bit_word",
+                       {"--w=64", "--wi", "20:10", "--mult", "11400714819323198485"},
+                       hashspread::window_hash(golden_64, 94399, 20, 10, 64),
+                       {1000, 100000},
+                       5000},
+        other_map_case{"window_64_0",
+                       {"--word", "64", "--window", "64:0"},
+                       hashspread::window_hash(52223, 94399, 64, 0, 64),
+                       {65},
+                       65},
+        // A modulus with h mod B and with the range: 2, a small prime, the largest prime below
+        // 2^32, 2^61 − 1 and the largest prime below 2^64, A and C at P − 1 and below.
+        other_map_case{"modulus_2",
+                       {"--modulus", "2", "--multiplier", "1", "--addend", "1", "--buckets", "3"},
+                       modulus_hash(1, 1, 3, 32, 2),
+                       {0, 1, 1001},
+                       1001},
+        other_map_case{"modulus_101_range_7",
+                       {"--mo=101", "--m", "100", "--addend", "100", "--range", "7"},
+                       hashspread::range_hash(100, 100, 7, 32, 101),
+                       {101, 1000, 100000},
+                       5000},
+        other_map_case{"modulus_of_a_32_bit_prime",
+                       {"--modulus", "4294967291", "--multiplier", "2654435769", "--addend", "0",
+                        "--buckets", "10"},
+                       modulus_hash(golden_32, 0, 10, 32, prime_32),
+                       {1000, 1000000},
+                       100000},
+        other_map_case{"modulus_of_a_32_bit_prime_range_1000",
+                       {"--modulus", "4294967291", "--multiplier", "4294967290", "--addend",
+                        "4294967290", "--range", "1000"},
+                       hashspread::range_hash(prime_32 - 1, prime_32 - 1, 1000, 32, prime_32),
+                       {1000, 300000},
+                       20000},
+        other_map_case{"modulus_2_61_minus_1",
+                       {"--word", "64", "--modulus", "2305843009213693951", "--multiplier",
+                        "1140071481932319848", "--buckets", "10"},
+                       modulus_hash(1140071481932319848U, 94399, 10, 64, prime_61),
+                       {1000, 1000000},
+                       100000},
+        other_map_case{"modulus_2_61_minus_1_range_65536",
+                       {"--word", "64", "--modulus", "2305843009213693951", "--multiplier",
+                        "1140071481932319848", "--range", "65536"},
+                       hashspread::range_hash(1140071481932319848U, 94399, 65536, 64, prime_61),
+                       {70000},
+                       300},
+        other_map_case{
+            "modulus_of_a_64_bit_prime_range_10",
+            {"--word", "64", "--modulus", "18446744073709551557", "--multiplier",
+             "18446744073709551556", "--addend", "18446744073709551556", "--range", "10"},
+            hashspread::range_hash(prime_64 - 1, prime_64 - 1, 10, 64, prime_64),
+            {3, 1000000},
+            100000},
+        other_map_case{"modulus_of_a_64_bit_prime_golden",
+                       {"--word", "64", "--modulus", "18446744073709551557", "--multiplier",
+                        "11400714819323198485", "--addend", "0", "--buckets", "1000"},
+                       modulus_hash(golden_64, 0, 1000, 64, prime_64),
+                       {1000, 300000},
+                       20000},
+        // Moduli that are no prime, whose values h·B fall on a multiple of P: h = i mod 1000 at
+        // the first value of each of 10 buckets, 2^32 − 1 = 3·1431655765 at those of 3, and 2^63.
+        other_map_case{"modulus_1000_range_10",
+                       {"--modulus", "1000", "--multiplier", "1", "--addend", "0", "--range", "10"},
+                       hashspread::range_hash(1, 0, 10, 32, 1000),
+                       {100, 101, 999, 1000, 123456},
+                       3000},
+        other_map_case{"modulus_of_2_32_minus_1_range_3",
+                       {"--modulus", "4294967295", "--multiplier", "1431655765", "--addend", "0",
+                        "--range", "3"},
+                       hashspread::range_hash(1431655765, 0, 3, 32, largest_32),
+                       {1, 2, 3, 4, 100000},
+                       3000},
+        other_map_case{
+            "modulus_of_2_63_range_65536",
+            {"--word", "64", "--modulus", "9223372036854775808", "--multiplier",
+             "2177342782468422677", "--addend", "9223372036854775807", "--range", "65536"},
+            hashspread::range_hash(2177342782468422677U, 9223372036854775807U, 65536, 64,
+                                   9223372036854775808U),
+            {70000},
+            300},
+        // A multiplier of 0 draws one value, P − 1, every time.
+        other_map_case{"modulus_multiplier_0",
+                       {"--modulus", "7", "--multiplier", "0", "--addend", "6", "--range", "3"},
+                       hashspread::range_hash(0, 6, 3, 32, 7),
+                       {0, 5, 100000},
+                       1000}),
+    [](const testing::TestParamInfo<other_map_case>& info) { return info.param.name; });
+
+// What each command refuses in the options of the other maps: status 2, a message that names
+// the option and the value, then the usage, before any input is read or any draw made.
+struct other_map_refusal {
+  const char* name{};
+  std::vector<std::string> arguments{};
+  std::string message{};  // after "<command>: "
+};
+
+void PrintTo(const other_map_refusal& c, std::ostream* out) { *out << c.name; }
+
+class other_map_refusals : public testing::TestWithParam<other_map_refusal> {};
+
+TEST_P(other_map_refusals, by_each_command) {
+  const other_map_refusal& c = GetParam();
+  for (const auto& [program, name] : {std::pair{COUNTS_AT_PROGRAM, "hashspread-counts"},
+                                      std::pair{SPREAD_AT_PROGRAM, "hashspread-spread"},
+                                      std::pair{SPREAD_RECORDS_PROGRAM, "hashspread-records"},
+                                      std::pair{CHECK_PROGRAM, "hashspread-check"}}) {
+    const run_result run = run_program("5\n", {.program = program, .arguments = c.arguments});
+    ASSERT_TRUE(run.exit.finished) << name;
+    EXPECT_TRUE(run.exit.exited) << name;
+    EXPECT_EQ(run.exit.status, 2) << name;
+    EXPECT_EQ(run.output, "") << name;
+    const std::string expected =
+        with_platform_line_ends(std::string(name) + ": " + c.message + "\nusage: " + name + " ");
+    EXPECT_EQ(run.errors.rfind(expected, 0), 0U) << run.errors;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, other_map_refusals,
+    testing::Values(
+        other_map_refusal{"range_0", {"--range", "0"}, "--range is not from 1 to 65536: 0"},
+        other_map_refusal{
+            "range_65537", {"--range=65537"}, "--range is not from 1 to 65536: 65537"},
+        other_map_refusal{
+            "range_not_a_number", {"--range", "1e3"}, "--range is not a whole number: 1e3"},
+        other_map_refusal{"range_without_its_value", {"--range"}, "--range needs a value"},
+        other_map_refusal{
+            "range_twice", {"--range", "3", "--r=4"}, "an option given twice: --range"},
+        other_map_refusal{"range_and_buckets",
+                          {"--range", "4", "--buckets", "3"},
+                          "--buckets and --range exclude each other"},
+        other_map_refusal{"top_bits_and_range",
+                          {"--top-bits", "2", "--range", "4"},
+                          "--top-bits and --range exclude each other"},
+        other_map_refusal{"range_and_window",
+                          {"--range", "4", "--window", "0:2"},
+                          "--range and --window exclude each other"},
+        other_map_refusal{"window_and_buckets",
+                          {"--window", "0:2", "--b", "4"},
+                          "--buckets and --window exclude each other"},
+        other_map_refusal{"window_and_top_bits",
+                          {"--wi", "0:2", "--top-bits", "2"},
+                          "--top-bits and --window exclude each other"},
+        other_map_refusal{"window_without_a_colon",
+                          {"--window", "3"},
+                          "--window is not S:K, two whole numbers apart by a colon: 3"},
+        other_map_refusal{"window_without_k",
+                          {"--window", "3:"},
+                          "--window is not S:K, two whole numbers apart by a colon: 3:"},
+        other_map_refusal{"window_without_s",
+                          {"--window=:3"},
+                          "--window is not S:K, two whole numbers apart by a colon: :3"},
+        other_map_refusal{"window_of_three_numbers",
+                          {"--window", "1:2:3"},
+                          "--window is not S:K, two whole numbers apart by a colon: 1:2:3"},
+        other_map_refusal{"window_with_a_sign",
+                          {"--window", "1:+2"},
+                          "--window is not S:K, two whole numbers apart by a colon: 1:+2"},
+        other_map_refusal{"window_of_a_negative_shift",
+                          {"--window", "-1:2"},
+                          "--window is not S:K, two whole numbers apart by a colon: -1:2"},
+        other_map_refusal{
+            "window_k_17", {"--window", "0:17"}, "--window is not S:K with K from 0 to 16: 0:17"},
+        other_map_refusal{"window_k_17_of_a_64_bit_word",
+                          {"--word", "64", "--window", "40:17"},
+                          "--window is not S:K with K from 0 to 16: 40:17"},
+        other_map_refusal{"window_past_the_word",
+                          {"--window", "29:4"},
+                          "--window is not S:K with S + K at most 32: 29:4"},
+        other_map_refusal{"window_past_the_word_by_its_shift",
+                          {"--window", "33:0"},
+                          "--window is not S:K with S + K at most 32: 33:0"},
+        other_map_refusal{"window_past_a_64_bit_word",
+                          {"--window", "61:4", "--word", "64"},
+                          "--window is not S:K with S + K at most 64: 61:4"},
+        other_map_refusal{"window_of_a_shift_beyond_64_bits",
+                          {"--word", "64", "--window", "99999999999999999999:1"},
+                          "--window is not S:K with S + K at most 64: 99999999999999999999:1"},
+        other_map_refusal{"window_without_its_value", {"--wi"}, "--window needs a value"},
+        other_map_refusal{
+            "modulus_0", {"--modulus", "0"}, "--modulus is not from 2 to 4294967295: 0"},
+        other_map_refusal{
+            "modulus_1", {"--modulus", "1"}, "--modulus is not from 2 to 4294967295: 1"},
+        other_map_refusal{"modulus_of_2_32",
+                          {"--modulus", "4294967296"},
+                          "--modulus is not from 2 to 4294967295: 4294967296"},
+        other_map_refusal{"modulus_of_2_64",
+                          {"--modulus", "18446744073709551616", "--word", "64"},
+                          "--modulus is not from 2 to 18446744073709551615: 18446744073709551616"},
+        other_map_refusal{
+            "modulus_not_a_number", {"--mo", "7x"}, "--modulus is not a whole number: 7x"},
+        other_map_refusal{"modulus_without_its_value", {"--mo"}, "--modulus needs a value"},
+        other_map_refusal{"modulus_twice",
+                          {"--multiplier", "1", "--addend", "1", "--modulus", "7", "--mo=7"},
+                          "an option given twice: --modulus"},
+        other_map_refusal{"multiplier_not_below_the_modulus",
+                          {"--modulus", "7", "--multiplier", "7", "--addend", "1"},
+                          "--multiplier is not from 0 to 6, below --modulus 7: 7"},
+        other_map_refusal{"addend_not_below_the_modulus",
+                          {"--addend", "9", "--multiplier", "1", "--modulus", "7"},
+                          "--addend is not from 0 to 6, below --modulus 7: 9"},
+        other_map_refusal{"the_default_multiplier_not_below_the_modulus",
+                          {"--modulus", "7", "--addend", "1"},
+                          "--modulus is not above the default multiplier, 52223: 7"},
+        other_map_refusal{"the_default_addend_not_below_the_modulus",
+                          {"--modulus", "60000", "--multiplier", "1"},
+                          "--modulus is not above the default addend, 94399: 60000"},
+        other_map_refusal{
+            "modulus_and_top_bits",
+            {"--top-bits", "2", "--modulus", "5", "--multiplier", "1", "--addend", "1"},
+            "--top-bits and --modulus exclude each other: P is not 2^W"},
+        other_map_refusal{
+            "modulus_and_window",
+            {"--modulus", "5", "--multiplier", "1", "--addend", "1", "--window", "0:2"},
+            "--window and --modulus exclude each other: P is not 2^W"},
+        // Of several refusals the first in the order of the arguments, those judged against the
+        // word or the modulus once every option is read among them.
+        other_map_refusal{"range_then_modulus",
+                          {"--range", "0", "--modulus", "1"},
+                          "--range is not from 1 to 65536: 0"},
+        other_map_refusal{"modulus_then_range",
+                          {"--modulus", "1", "--range", "0"},
+                          "--modulus is not from 2 to 4294967295: 1"},
+        other_map_refusal{"window_then_buckets",
+                          {"--window", "30:4", "--buckets", "0"},
+                          "--window is not S:K with S + K at most 32: 30:4"},
+        other_map_refusal{"multiplier_then_window",
+                          {"--multiplier", "9", "--window", "30:4", "--modulus", "7"},
+                          "--multiplier is not from 0 to 6, below --modulus 7: 9"},
+        other_map_refusal{
+            "a_32_bit_modulus_and_a_64_bit_multiplier",
+            {"--word", "64", "--modulus", "4294967291", "--multiplier", "11400714819323198485"},
+            "--multiplier is not from 0 to 4294967290, below --modulus 4294967291: "
+            "11400714819323198485"}),
+    [](const testing::TestParamInfo<other_map_refusal>& info) { return info.param.name; });
+
+// The abbreviations that meant one option before the others came mean it still: --m is
+// --multiplier beside --modulus, --mu too; --w, --wo and --wor are --word beside --window, in
+// the commands without --worst as in those with it. Each against the call spelled out.
+struct kept_abbreviation {
+  const char* name{};
+  const char* program{};
+  std::vector<std::string> abbreviated{};
+  std::vector<std::string> spelled_out{};
+  std::string input{};
+};
+
+void PrintTo(const kept_abbreviation& c, std::ostream* out) { *out << c.name; }
+
+class kept_abbreviations : public testing::TestWithParam<kept_abbreviation> {};
+
+TEST_P(kept_abbreviations, mean_what_they_meant) {
+  const kept_abbreviation& c = GetParam();
+  const run_result spelled =
+      run_program(c.input, {.program = c.program, .arguments = c.spelled_out});
+  const run_result run = run_program(c.input, {.program = c.program, .arguments = c.abbreviated});
+  ASSERT_TRUE(run.exit.finished);
+  EXPECT_EQ(spelled.exit.status, 0) << spelled.errors;
+  EXPECT_EQ(run.exit.status, 0) << run.errors;
+  EXPECT_NE(spelled.output, "");
+  EXPECT_EQ(without_threads_and_seconds(run.output), without_threads_and_seconds(spelled.output));
+  EXPECT_EQ(run.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, kept_abbreviations,
+    testing::Values(
+        kept_abbreviation{
+            "m_in_counts", COUNTS_AT_PROGRAM, {"--m", "5"}, {"--multiplier", "5"}, "1000\n"},
+        kept_abbreviation{"m_equals_in_spread",
+                          SPREAD_AT_PROGRAM,
+                          {"--m=5", "--worst"},
+                          {"--multiplier", "5", "--worst"},
+                          "1000\n"},
+        kept_abbreviation{"mu_in_records",
+                          SPREAD_RECORDS_PROGRAM,
+                          {"--mu", "5", "1000"},
+                          {"--multiplier", "5", "1000"},
+                          ""},
+        kept_abbreviation{"m_in_check",
+                          CHECK_PROGRAM,
+                          {"--m", "5", "0", "1000"},
+                          {"--multiplier", "5", "0", "1000"},
+                          ""},
+        kept_abbreviation{
+            "w_in_counts", COUNTS_AT_PROGRAM, {"--w", "64"}, {"--word", "64"}, "1000\n"},
+        kept_abbreviation{"wo_in_counts",
+                          COUNTS_AT_PROGRAM,
+                          {"--wo=64", "--m", "3"},
+                          {"--word", "64", "--multiplier", "3"},
+                          "1000\n"},
+        kept_abbreviation{"w_in_records",
+                          SPREAD_RECORDS_PROGRAM,
+                          {"--w=64", "1000"},
+                          {"--word", "64", "1000"},
+                          ""},
+        kept_abbreviation{"wor_in_records",
+                          SPREAD_RECORDS_PROGRAM,
+                          {"--wor", "64", "1000"},
+                          {"--word", "64", "1000"},
+                          ""},
+        kept_abbreviation{
+            "wo_in_spread", SPREAD_AT_PROGRAM, {"--wo", "64"}, {"--word", "64"}, "1000\n"},
+        kept_abbreviation{"w_in_check",
+                          CHECK_PROGRAM,
+                          {"--w", "64", "0", "100"},
+                          {"--word", "64", "0", "100"},
+                          ""}),
+    [](const testing::TestParamInfo<kept_abbreviation>& info) { return info.param.name; });
 
 // --help writes the usage once, the form with every option first, then what the command does.
 TEST(help, writes_each_commands_usage_once) {

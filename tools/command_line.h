@@ -1,11 +1,12 @@
-// What the tools read from their command line: the hash options (--multiplier, --addend,
-// --buckets or --top-bits, --word), --worst for the tools that take it, --help and --version, by
-// getopt_long, and the whole-number operands after them; each refusal with a message that names
-// what it refuses, and the usage.
+// What the tools read from their command line: the hash options (--multiplier, --addend, one
+// map of --buckets, --top-bits, --range and --window, --modulus, --word), --worst for the tools
+// that take it, --help and --version, by getopt_long, and the whole-number operands after them;
+// each refusal with a message that names what it refuses, and the usage.
 #pragma once
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,29 +100,36 @@ constexpr int top_bits_option = 'K';
 constexpr int help_option = 'h';
 constexpr int version_option = 'V';
 constexpr int worst_option = 'w';
+constexpr int range_option = 'R';
+constexpr int window_option = 'S';
+constexpr int modulus_option = 'P';
 
-// Which tools have an option: all of them, those that take a hash, those that take --worst, or
-// those that take both (the prefixes that --word and --worst share).
-enum class option_group : std::uint8_t { general, hash, worst, word_beside_worst };
+// Which tools have an option: all of them, those that take a hash, or those that take --worst.
+enum class option_group : std::uint8_t { general, hash, worst };
 struct grouped_option {
   option entry{};
   option_group group = option_group::general;
 };
 
-// Every long option of the tools, each named by its first letter alone but --word and --worst.
-// --w, --wo and --wor name --word, as they did before --worst came: spelled out beside --worst,
-// as getopt_long takes an exact name over a prefix of several, so that a call that worked
-// before still means what it meant.
-inline constexpr std::array<grouped_option, 11> all_options = {{
+// Every long option of the tools, each named by its first letter alone but --word, --worst,
+// --window, --multiplier and --modulus. getopt_long takes an exact name over a prefix of several,
+// so the short names that meant one option before another came are spelled out, and a call that
+// worked before still means what it meant: --w, --wo and --wor are --word beside --worst and
+// --window (--wi is a window), --m is --multiplier beside --modulus (--mo is a modulus).
+inline constexpr std::array<grouped_option, 15> all_options = {{
     {{"multiplier", required_argument, nullptr, multiplier_option}, option_group::hash},
     {{"addend", required_argument, nullptr, addend_option}, option_group::hash},
     {{"buckets", required_argument, nullptr, buckets_option}, option_group::hash},
     {{"word", required_argument, nullptr, word_option}, option_group::hash},
     {{"top-bits", required_argument, nullptr, top_bits_option}, option_group::hash},
+    {{"range", required_argument, nullptr, range_option}, option_group::hash},
+    {{"window", required_argument, nullptr, window_option}, option_group::hash},
+    {{"modulus", required_argument, nullptr, modulus_option}, option_group::hash},
     {{"worst", no_argument, nullptr, worst_option}, option_group::worst},
-    {{"w", required_argument, nullptr, word_option}, option_group::word_beside_worst},
-    {{"wo", required_argument, nullptr, word_option}, option_group::word_beside_worst},
-    {{"wor", required_argument, nullptr, word_option}, option_group::word_beside_worst},
+    {{"w", required_argument, nullptr, word_option}, option_group::hash},
+    {{"wo", required_argument, nullptr, word_option}, option_group::hash},
+    {{"wor", required_argument, nullptr, word_option}, option_group::hash},
+    {{"m", required_argument, nullptr, multiplier_option}, option_group::hash},
     {{"help", no_argument, nullptr, help_option}, option_group::general},
     {{"version", no_argument, nullptr, version_option}, option_group::general},
 }};
@@ -131,8 +140,7 @@ inline std::vector<option> options_table(bool takes_hash, bool takes_worst) {
   for (const grouped_option& each : all_options) {
     const bool taken = each.group == option_group::general ||
                        (each.group == option_group::hash && takes_hash) ||
-                       (each.group == option_group::worst && takes_worst) ||
-                       (each.group == option_group::word_beside_worst && takes_hash && takes_worst);
+                       (each.group == option_group::worst && takes_worst);
     if (taken) {
       table.push_back(each.entry);
     }
@@ -197,6 +205,45 @@ inline std::string value_refusal(const std::string& name, unsigned word) {
                             : " is not from 0 to 4294967295: ");
 }
 
+// The options that each choose how a value is put in its bucket, of which one is given at most:
+// in this order in the message that refuses two of them.
+inline constexpr std::array<int, 4> map_options = {buckets_option, top_bits_option, range_option,
+                                                   window_option};
+inline std::string maps_exclusion(int one, int other) {
+  const auto rank = [](int map) {
+    return std::find(map_options.begin(), map_options.end(), map) - map_options.begin();
+  };
+  if (rank(other) < rank(one)) {
+    std::swap(one, other);
+  }
+  return option_name(one) + " and " + option_name(other) + " exclude each other";
+}
+
+// The top bits and a window take bits of h mod 2^W, which a modulus P below 2^W does not keep.
+inline std::string modulus_exclusion(int map) {
+  return option_name(map) + " and --modulus exclude each other: P is not 2^W";
+}
+
+// --window's S:K, two whole numbers apart by a colon; nullopt for anything else.
+struct window_given {
+  whole_number shift{};
+  whole_number bits{};
+  std::string text{};
+  int position = 0;
+};
+inline std::optional<window_given> read_window(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::optional<whole_number> shift = read_whole_number(text.substr(0, colon));
+  const std::optional<whole_number> bits = read_whole_number(text.substr(colon + 1));
+  if (!shift || !bits) {
+    return std::nullopt;
+  }
+  return window_given{.shift = *shift, .bits = *bits, .text = std::string(text), .position = 0};
+}
+
 }  // namespace command_line_detail
 
 // The options a tool takes beside --help and --version: the hash options, and --worst.
@@ -215,8 +262,9 @@ inline command_line read_command_line(int argc, char** argv, const char* program
   command_line line;
   const std::vector<option> options = detail::options_table(taken.hash, taken.worst);
   const option* const table = options.data();
-  // The range of a multiplier or an addend is that of the word, which may come after it: each is
-  // kept with where it stood and judged once every option is read.
+  // The range of a multiplier, an addend, a modulus and a window is that of the word, which may
+  // come after them (and a multiplier's and an addend's that of the modulus): each is kept with
+  // where it stood and judged once every option is read.
   struct value_given {
     int option = 0;
     std::string name{};
@@ -225,19 +273,24 @@ inline command_line read_command_line(int argc, char** argv, const char* program
     int position = 0;
   };
   std::vector<value_given> values;
-  std::optional<std::string> refusal;  // the first refusal that does not hang on the word
+  std::optional<value_given> modulus;
+  std::optional<detail::window_given> window;
+  std::optional<std::string> refusal;  // the first refusal in the order of the arguments
   int refusal_position = 0;
   int position = 0;
-  const auto refuse = [&](std::string message) {
-    if (!refusal) {
+  const auto refuse_at = [&](int at, std::string message) {
+    if (!refusal || at < refusal_position) {
       refusal = std::move(message);
-      refusal_position = position;
+      refusal_position = at;
     }
   };
+  const auto refuse = [&](std::string message) { refuse_at(position, std::move(message)); };
   std::string seen;  // the options read, each once
   unsigned word = 32;
+  std::optional<int> map;  // the first of the map options given
   std::optional<unsigned> top_bits;
   std::optional<std::uint64_t> buckets;
+  std::optional<std::uint64_t> range_buckets;
   opterr = 0;  // the tool's own message, with its usage
   optind = 1;
   // getopt_long keeps its place in globals: the tools read their options before any thread.
@@ -288,7 +341,14 @@ inline command_line read_command_line(int argc, char** argv, const char* program
       }
       continue;
     }
-    if (!value) {
+    std::optional<detail::window_given> window_read;
+    if (chosen == detail::window_option) {
+      window_read = detail::read_window(optarg);
+      if (!window_read) {
+        refuse(name + " is not S:K, two whole numbers apart by a colon: " + optarg);
+        continue;
+      }
+    } else if (!value) {
       refuse(name + " is not a whole number: " + optarg);
       continue;
     }
@@ -296,28 +356,74 @@ inline command_line read_command_line(int argc, char** argv, const char* program
       values.push_back({chosen, name, optarg, *value, position});
       continue;
     }
-    if (buckets || top_bits) {
-      refuse("--buckets and --top-bits exclude each other");
+    if (chosen == detail::modulus_option) {
+      modulus = value_given{chosen, name, optarg, *value, position};
+      if (top_bits || window) {
+        refuse(detail::modulus_exclusion(*map));
+      }
       continue;
     }
-    if (chosen == detail::buckets_option) {
+    if (map) {
+      refuse(detail::maps_exclusion(*map, chosen));
+      continue;
+    }
+    map = chosen;
+    if (modulus && (chosen == detail::top_bits_option || chosen == detail::window_option)) {
+      refuse(detail::modulus_exclusion(chosen));
+      continue;
+    }
+    if (chosen == detail::buckets_option || chosen == detail::range_option) {
       if (!value->within(1, hashspread::most_buckets)) {
         refuse(name + " is not from 1 to 65536: " + optarg);
       }
-      buckets = value->value;
-    } else {
+      (chosen == detail::buckets_option ? buckets : range_buckets) = value->value;
+    } else if (chosen == detail::top_bits_option) {
       if (!value->within(0, hashspread::most_top_bits)) {
         refuse(name + " is not from 0 to 16: " + optarg);
       }
       top_bits = static_cast<unsigned>(value->value);
+    } else {
+      if (!window_read->bits.within(0, hashspread::most_top_bits)) {
+        refuse(name + " is not S:K with K from 0 to 16: " + optarg);
+      }
+      window = std::move(window_read);
+      window->position = position;
+    }
+  }
+  // What hangs on the word, and on the modulus: each judged where it stood.
+  const std::uint64_t largest = detail::largest_value(word);
+  std::uint64_t modulus_value = 0;  // 2^W
+  if (modulus) {
+    if (modulus->number.within(2, largest)) {
+      modulus_value = modulus->number.value;
+    } else {
+      refuse_at(modulus->position,
+                "--modulus is not from 2 to " + std::to_string(largest) + ": " + modulus->text);
     }
   }
   for (const value_given& each : values) {
-    if (!each.number.within(0, detail::largest_value(word)) &&
-        (!refusal || each.position < refusal_position)) {
-      refusal = detail::value_refusal(each.name, word) + each.text;
-      refusal_position = each.position;
+    if (!each.number.within(0, largest)) {
+      refuse_at(each.position, detail::value_refusal(each.name, word) + each.text);
+    } else if (modulus_value != 0 && each.number.value >= modulus_value) {
+      refuse_at(each.position, each.name + " is not from 0 to " +
+                                   std::to_string(modulus_value - 1) + ", below --modulus " +
+                                   modulus->text + ": " + each.text);
     }
+  }
+  // A multiplier or an addend not given is the program's, which a small modulus is not above.
+  for (const auto& [given_option, given_name, default_value] :
+       {std::tuple{detail::multiplier_option, "multiplier", program_hash.multiplier},
+        std::tuple{detail::addend_option, "addend", program_hash.addend}}) {
+    if (modulus_value != 0 && seen.find(static_cast<char>(given_option)) == std::string::npos &&
+        default_value >= modulus_value) {
+      refuse_at(modulus->position, std::string("--modulus is not above the default ") + given_name +
+                                       ", " + std::to_string(default_value) + ": " + modulus->text);
+    }
+  }
+  if (window && window->bits.within(0, hashspread::most_top_bits) &&
+      !window->shift.within(0, word - window->bits.value)) {
+    refuse_at(window->position, "--window is not S:K with S + K at most " + std::to_string(word) +
+                                    ": " + window->text);
   }
   if (refusal) {
     line.status = refuse_with_usage(program, usage, *refusal);
@@ -328,10 +434,19 @@ inline command_line read_command_line(int argc, char** argv, const char* program
     (each.option == detail::multiplier_option ? line.hash.multiplier : line.hash.addend) =
         each.number.value;
   }
+  const std::uint64_t multiplier = line.hash.multiplier;
+  const std::uint64_t addend = line.hash.addend;
   if (top_bits) {
-    line.hash = hashspread::top_bits_hash(line.hash.multiplier, line.hash.addend, *top_bits, word);
-  } else if (buckets) {
-    line.hash.buckets = *buckets;
+    line.hash = hashspread::top_bits_hash(multiplier, addend, *top_bits, word);
+  } else if (window) {
+    line.hash =
+        hashspread::window_hash(multiplier, addend, static_cast<unsigned>(window->shift.value),
+                                static_cast<unsigned>(window->bits.value), word);
+  } else if (range_buckets) {
+    line.hash = hashspread::range_hash(multiplier, addend, *range_buckets, word, modulus_value);
+  } else {
+    line.hash.buckets = buckets.value_or(line.hash.buckets);
+    line.hash.modulus = modulus_value;
   }
   line.operands = std::span<char* const>(argv + optind, argv + argc);
   return line;

@@ -1,13 +1,13 @@
-// hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K]
-// [--worst] [FIRST LAST]: compares a tally with the draw-by-draw reference at every n from FIRST
-// to LAST, on every usable core: without options the program's tally (default 0 … 2^31, every
-// distinct tally there is), with any of them, or past 2^31, the closed form of that linear hash
-// (default 0 … 2^32 in either word, a 32-bit word's period; for W = 64 LAST up to 2^64 − 1, the
-// reference started past 2^32 from the closed form's counts at FIRST). With --worst, the
-// library's worst spread up to n and the first n that reaches it, against a walk from draw 0
-// (default 0 … 2^24, LAST up to 2^32 in either word).
-// Status 0 when all matched and the result line was written, 1 when any differed or standard
-// output cannot be written, 2 for an option or argument it cannot use.
+// hashspread-check [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K |
+// --range B | --window S:K] [--modulus P] [--worst] [FIRST LAST]: compares a tally with the
+// draw-by-draw reference at every n from FIRST to LAST, on every usable core: without options the
+// program's tally (default 0 … 2^31, every distinct tally there is), with any of them, or past
+// 2^31, the closed form of that linear hash (default 0 … 2^32 in either word, a 32-bit word's
+// period; for W = 64 LAST up to 2^64 − 1, the reference started past 2^32 from the closed form's
+// counts at FIRST). With --worst, the library's worst spread up to n and the first n that reaches
+// it, against a walk from draw 0 (default 0 … 2^24, LAST up to 2^32 in either word). Status 0 when
+// all matched and the result line was written, 1 when any differed or standard output cannot be
+// written, 2 for an option or argument it cannot use.
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +40,12 @@ constexpr const char* usage =
     "(default: 0 4294967296). Past FIRST = 4294967296 the reference starts at FIRST from the\n"
     "closed form's counts there. W is 32 or 64 (default 32); A and C are from 0 to 4294967295\n"
     "(for W = 64, to 18446744073709551615); B from 1 to 65536, or K from 0 to 16 for 2^K\n"
-    "buckets (default: the program's hash, A = 52223, C = 94399, B = 10). Long options may be\n"
-    "abbreviated; --w, --wo and --wor are --word.\n"
+    "buckets (default: the program's hash, A = 52223, C = 94399, B = 10).\n"
+    "Other maps, in place of --buckets or --top-bits: --range B, the bucket floor(h*B/M) for B\n"
+    "from 1 to 65536, M = 2^W; --window S:K, the bucket (h >> S) mod 2^K for K from 0 to 16\n"
+    "and S + K <= W. --modulus P, from 2 to 2^W - 1, takes h(i) = (A*i + C) mod P, M = P,\n"
+    "with A and C below P, for the bucket h mod B or the range, not the top bits or a window.\n"
+    "Long options may be abbreviated; --w, --wo and --wor are --word, --m is --multiplier.\n"
     "With --worst, compares the worst spread up to n (the largest spread after any of the\n"
     "first m draws, m = 0 ... n) and the first n that reaches it with those of a walk from draw\n"
     "0, which they hang on, for the hash the options name: LAST <= 4294967296 in either word\n"

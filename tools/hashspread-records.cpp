@@ -1,14 +1,14 @@
-// hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K] [LAST]:
-// finds the draws 0 … LAST−1 (LAST up to 2^32, for W = 64 up to 2^64 − 1) of the program's hash,
-// or of the linear hash the options name (default LAST = 2147483648, the program's whole domain;
-// for another hash 2^32 in either word) and prints a row each time the spread, the fullest bucket's
-// count minus the emptiest's after the first n draws, reaches a new maximum: that n and the
-// spread, apart by a tab, under a header naming the two columns. The library takes the cheaper
-// way: the descent through the pair tables, which passes over the draws that hold no record, or
-// the walk of every draw, on every usable core from 2^28 draws on. Progress and the time left go
-// to standard error when it is a terminal. Status 0 when the whole table was written, 2 for an
-// option or argument it cannot use, 1 when standard output cannot be written (at the first write
-// that fails).
+// hashspread-records [--word W] [--multiplier A] [--addend C] [--buckets B | --top-bits K |
+// --range B | --window S:K] [--modulus P] [LAST]: finds the draws 0 … LAST−1 (LAST up to 2^32, for
+// W = 64 up to 2^64 − 1) of the program's hash, or of the linear hash the options name (default
+// LAST = 2147483648, the program's whole domain; for another hash 2^32 in either word) and prints a
+// row each time the spread, the fullest bucket's count minus the emptiest's after the first n
+// draws, reaches a new maximum: that n and the spread, apart by a tab, under a header naming the
+// two columns. The library takes the cheaper way: the descent through the pair tables, which passes
+// over the draws that hold no record, or the walk of every draw, on every usable core from 2^28
+// draws on. Progress and the time left go to standard error when it is a terminal. Status 0 when
+// the whole table was written, 2 for an option or argument it cannot use, 1 when standard output
+// cannot be written (at the first write that fails).
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,7 +42,12 @@ constexpr const char* usage =
     "(default: 2147483648 for the program's hash, 4294967296 for another, in either word).\n"
     "W is 32 or 64 (default 32); A and C are from 0 to 4294967295 (for W = 64, to\n"
     "18446744073709551615); B from 1 to 65536, or K from 0 to 16 for 2^K buckets (default:\n"
-    "the program's hash, A = 52223, C = 94399, B = 10). Long options may be abbreviated.\n"
+    "the program's hash, A = 52223, C = 94399, B = 10).\n"
+    "Other maps, in place of --buckets or --top-bits: --range B, the bucket floor(h*B/M) for B\n"
+    "from 1 to 65536, M = 2^W; --window S:K, the bucket (h >> S) mod 2^K for K from 0 to 16\n"
+    "and S + K <= W. --modulus P, from 2 to 2^W - 1, takes h(i) = (A*i + C) mod P, M = P,\n"
+    "with A and C below P, for the bucket h mod B or the range, not the top bits or a window.\n"
+    "Long options may be abbreviated; --w, --wo and --wor are --word, --m is --multiplier.\n"
     "Status: 0 when the table was written, 1 when standard output cannot be written,\n"
     "2 for an option or argument it cannot use.\n";
 
