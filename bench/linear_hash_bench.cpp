@@ -10,10 +10,10 @@
 // table gives counts() over the cheaper of the two at each n.
 //
 // Last, the other maps with the golden multipliers and C = 0: the range ⌊h·B / M⌋ at B = 10,
-// 1000, 65536, a window (h >> 8) mod 2^K at K = 4, 10, 16, both words, and a prime modulus (2^32 − 5
-// in the 32-bit word, 2^61 − 1 in the 64-bit) with h mod B and, at B = 10, the range: the
-// closed form over seeded n drawn from the whole word and at the largest n, beside the walk and
-// the closed form at n = 2^28, each against its target per n.
+// 1000, 65536 and a window (h >> 8) mod 2^K at K = 4, 10, 16 in both words, and h mod B with a
+// prime modulus, P32 = 2^32 − 5 or P61 = 2^61 − 1 (with the range too at B = 10): the closed
+// form over seeded n drawn from the whole word and at the largest n, beside the walk and the
+// closed form at n = 2^28, each against its target per n.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -251,7 +251,7 @@ struct other_map {
 };
 
 constexpr std::uint64_t golden_64 = 11400714819323198485U;
-constexpr std::uint64_t prime_32 = 4294967291U;                     // 2^32 − 5
+constexpr std::uint64_t prime_32 = 4294967291U;                      // 2^32 − 5
 constexpr std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;  // 2^61 − 1
 // The golden multiplier must be below the modulus: for 2^61 − 1 the one nearest P / φ, as
 // 11400714819323198485 is for 2^64 (2^32 − 5 keeps 2654435769, which is below it).
@@ -372,8 +372,7 @@ void print_other_maps(const median_keeper& medians, const std::vector<other_map>
       continue;
     }
     std::printf("%-16s %20llu %13.3f %13.3f", one.name.c_str(),
-                static_cast<unsigned long long>(one.hash.multiplier), uniform * 1e6,
-                largest * 1e6);
+                static_cast<unsigned long long>(one.hash.multiplier), uniform * 1e6, largest * 1e6);
     if (one.target_seconds == 0) {
       std::printf(" %12s", "-");
     } else {

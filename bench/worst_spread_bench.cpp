@@ -48,9 +48,7 @@ std::vector<timed_hash> timed_hashes() {
           {"range/10", hashspread::range_hash(golden_64, 0, 10, 64), 0},
           {"range/64", hashspread::range_hash(golden_64, 0, 64, 64), 0},
           {"win/8/4", hashspread::window_hash(golden_64, 0, 8, 4, 64), 0},
-          {"P61/10",
-           {golden_61, 0, 10, 64, hashspread::bucket_map::remainder, 0, mersenne_61},
-           0}};
+          {"P61/10", {golden_61, 0, 10, 64, hashspread::bucket_map::remainder, 0, mersenne_61}, 0}};
 }
 
 // The records of the 64-bit golden hash's range at B = 10 up to 2^64 − 1, as hashspread-records
@@ -60,11 +58,11 @@ constexpr std::uint64_t records_last = ~std::uint64_t{0};
 
 std::size_t records_of_range() {
   std::size_t found = 0;
-  static_cast<void>(hashspread::for_each_record(records_hash, records_last,
-                                                [&found](const hashspread::record&) {
-                                                  ++found;
-                                                  return true;
-                                                }));
+  static_cast<void>(
+      hashspread::for_each_record(records_hash, records_last, [&found](const hashspread::record&) {
+        ++found;
+        return true;
+      }));
   return found;
 }
 
