@@ -8,6 +8,12 @@
 // counts() side by side: at n = 256·B, around the last n that counts() walks to, and at the
 // largest n (the closed form and counts() only: a walk there takes seconds, or centuries). Its
 // table gives counts() over the cheaper of the two at each n.
+//
+// Last, the other maps with the golden multipliers and C = 0: the range ⌊h·B / M⌋ at B = 10,
+// 1000, 65536 and a window (h >> 8) mod 2^K at K = 4, 10, 16 in both words, and h mod B with a
+// prime modulus, P32 = 2^32 − 5 or P61 = 2^61 − 1 (with the range too at B = 10): the closed
+// form over seeded n drawn from the whole word and at the largest n, beside the walk and the
+// closed form at n = 2^28, each against its target per n.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +21,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cheaper_way.h"
@@ -236,13 +243,175 @@ void print_side_by_side(const median_keeper& medians, const std::vector<side_by_
       worst);
 }
 
+// The other maps, each with the most its closed form may take per n (0: none set).
+struct other_map {
+  std::string name;  // "64/range/10", "32/window/8/4", "64/mod/P61/10"
+  hashspread::linear_hash hash;
+  double target_seconds = 0;
+};
+
+constexpr std::uint64_t golden_64 = 11400714819323198485U;
+constexpr std::uint64_t prime_32 = 4294967291U;                      // 2^32 − 5
+constexpr std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;  // 2^61 − 1
+// The golden multiplier must be below the modulus: for 2^61 − 1 the one nearest P / φ, as
+// 11400714819323198485 is for 2^64 (2^32 − 5 keeps 2654435769, which is below it).
+constexpr std::uint64_t golden_61 = 1425089352415399810U;
+constexpr unsigned window_shift = 8;
+// Where the walk and the closed form are timed side by side: a fifth of a second of walk.
+constexpr std::uint64_t side_by_side_n = std::uint64_t{1} << 28;
+
+// The target per n: 5 µs at B = 10 or K = 4 (3 µs for the range in the 32-bit word), 1 ms at
+// B = 1000 or K = 10, none at 65536 buckets nor for h mod 10 with the 32-bit prime.
+double target_of(const hashspread::linear_hash& hash) {
+  if (hash.buckets == 1000 || hash.buckets == 1024) {
+    return 1e-3;
+  }
+  if (hash.buckets == 10 && hash.map == hashspread::bucket_map::range) {
+    return hash.word == 32 ? 3e-6 : 5e-6;
+  }
+  if (hash.buckets == 16 || (hash.buckets == 10 && hash.modulus == mersenne_61)) {
+    return 5e-6;
+  }
+  return 0;
+}
+
+std::vector<other_map> other_maps() {
+  std::vector<other_map> maps;
+  const auto add = [&maps](std::string name, const hashspread::linear_hash& hash) {
+    maps.push_back({std::move(name), hash, target_of(hash)});
+  };
+  for (const unsigned word : {32U, 64U}) {
+    const std::uint64_t golden = word == 32 ? golden_multiplier : golden_64;
+    const std::string in_word = std::to_string(word);
+    for (const std::uint64_t buckets : {10U, 1000U, 65536U}) {
+      add(in_word + "/range/" + std::to_string(buckets),
+          hashspread::range_hash(golden, 0, buckets, word));
+    }
+    for (const unsigned bits : {4U, 10U, 16U}) {
+      add(in_word + "/window/" + std::to_string(window_shift) + "/" + std::to_string(bits),
+          hashspread::window_hash(golden, 0, window_shift, bits, word));
+    }
+  }
+  for (const unsigned word : {32U, 64U}) {
+    const std::uint64_t prime = word == 32 ? prime_32 : mersenne_61;
+    const std::uint64_t golden = word == 32 ? golden_multiplier : golden_61;
+    const std::string in_word = std::to_string(word) + (word == 32 ? "/mod/P32/" : "/mod/P61/");
+    for (const std::uint64_t buckets : {10U, 1000U, 65536U}) {
+      add(in_word + std::to_string(buckets),
+          {golden, 0, buckets, word, hashspread::bucket_map::remainder, 0, prime});
+    }
+  }
+  add("64/range/P61/10", hashspread::range_hash(golden_61, 0, 10, 64, mersenne_61));
+  return maps;
+}
+
+// 256 seeded draws from 0 … most_draws(hash): the same n in every run.
+std::vector<std::uint64_t> draws_over_word(const hashspread::linear_hash& hash) {
+  std::mt19937_64 random(20270104);
+  std::uniform_int_distribution<std::uint64_t> anywhere(0, hashspread::most_draws(hash));
+  std::vector<std::uint64_t> draws(256);
+  for (std::uint64_t& draw : draws) {
+    draw = anywhere(random);
+  }
+  return draws;
+}
+
+void register_other_map(const other_map& one) {
+  const hashspread::linear_hash hash = one.hash;
+  benchmark::RegisterBenchmark(("other/closed_uniform/" + one.name).c_str(),
+                               // cppcheck-suppress constParameter ; its loop needs it non-const
+                               // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
+                               [hash](benchmark::State& state) {
+                                 const std::vector<std::uint64_t> draws = draws_over_word(hash);
+                                 std::size_t next = 0;
+                                 for (auto _ : state) {
+                                   std::vector<std::uint64_t> each =
+                                       hashspread::closed_form_counts(hash, draws[next]);
+                                   benchmark::DoNotOptimize(each);
+                                   next = (next + 1) % draws.size();
+                                 }
+                               })
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+  const auto register_at = [&hash, &one](const char* way, tally_function way_of_counting,
+                                         std::uint64_t n, bool walked) {
+    benchmark::internal::Benchmark* timed = benchmark::RegisterBenchmark(
+        ("other/" + std::string(way) + "/" + one.name).c_str(),
+        // cppcheck-suppress constParameter ; its loop needs it non-const
+        // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
+        [hash, n, way_of_counting](benchmark::State& state) {
+          for (auto _ : state) {
+            std::vector<std::uint64_t> each = way_of_counting(hash, n);
+            benchmark::DoNotOptimize(each);
+          }
+        });
+    timed->Unit(benchmark::kMicrosecond)->Repetitions(walked ? 3 : 5)->ReportAggregatesOnly(true);
+    if (walked) {
+      timed->Iterations(1);
+    }
+  };
+  register_at("closed_largest", hashspread::closed_form_counts, hashspread::most_draws(hash),
+              false);
+  register_at("closed_2^28", hashspread::closed_form_counts, side_by_side_n, false);
+  register_at("walked_2^28", hashspread::walked_counts, side_by_side_n, true);
+}
+
+void print_other_maps(const median_keeper& medians, const std::vector<other_map>& maps) {
+  std::printf("\n%-16s %20s %13s %13s %12s %13s %12s %11s %6s\n", "word/map/B|S/K", "A",
+              "uniform (us)", "largest (us)", "target (us)", "walk 2^28 (ms)", "closed (us)",
+              "walk/closed", "meets");
+  unsigned met = 0;
+  unsigned set = 0;
+  for (const other_map& one : maps) {
+    const double uniform = medians.median("other/closed_uniform/" + one.name, "");
+    const double largest = medians.median("other/closed_largest/" + one.name, "");
+    const double walk = medians.median("other/walked_2^28/" + one.name, "");
+    const double closed = medians.median("other/closed_2^28/" + one.name, "");
+    if (uniform == 0 || largest == 0) {
+      continue;
+    }
+    std::printf("%-16s %20llu %13.3f %13.3f", one.name.c_str(),
+                static_cast<unsigned long long>(one.hash.multiplier), uniform * 1e6, largest * 1e6);
+    if (one.target_seconds == 0) {
+      std::printf(" %12s", "-");
+    } else {
+      std::printf(" %12.0f", one.target_seconds * 1e6);
+    }
+    if (walk == 0 || closed == 0) {
+      std::printf(" %13s %12s %11s", "-", "-", "-");
+    } else {
+      std::printf(" %13.1f %12.3f %10.0fx", walk * 1e3, closed * 1e6, walk / closed);
+    }
+    if (one.target_seconds == 0) {
+      std::printf(" %6s\n", "-");
+      continue;
+    }
+    const bool meets = std::max(uniform, largest) <= one.target_seconds;
+    ++set;
+    met += meets ? 1 : 0;
+    std::printf(" %6s\n", meets ? "yes" : "NO");
+  }
+  std::printf(
+      "(medians of 5, the walk's of 3; C = 0; A: the golden multiplier of the word, or of P for\n"
+      " 2^61 - 1; window: S = 8; P32 = 4294967291, P61 = 2^61 - 1; uniform: the closed form over\n"
+      " n drawn from 0 ... the largest n; meets: both closed forms at most the target; %u of %u\n"
+      " targets met)\n",
+      met, set);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<side_by_side> hashes = side_by_side_hashes();
   register_side_by_side(hashes);
-  return run_benchmarks(argc, argv, [&hashes](const median_keeper& medians) {
+  const std::vector<other_map> maps = other_maps();
+  for (const other_map& one : maps) {
+    register_other_map(one);
+  }
+  return run_benchmarks(argc, argv, [&hashes, &maps](const median_keeper& medians) {
     print_ratios(medians);
     print_side_by_side(medians, hashes);
+    print_other_maps(medians, maps);
   });
 }

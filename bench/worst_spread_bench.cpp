@@ -5,14 +5,20 @@
 // most segments' tables alive at once, B + B² numbers of 8 bytes each. Then, where worst_spread
 // turns from the walk to the tables (n = 32·B² + 512, detail::walks_worst), both ways timed for
 // the 32- and 64-bit golden hashes in both maps, B = 2 to 1024, and the walk over the tables.
+// The same golden hash with the range ⌊h·B / 2^64⌋ at B = 10 and 64, the window (h >> 8) mod 16,
+// and h mod 10 with the modulus 2^61 − 1 (A the golden one of P) join the first table; then the
+// records of the range at B = 10 up to 2^64 − 1 by for_each_record, its first call in the process
+// and warm ones.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "hashspread/linear_hash.hpp"
+#include "hashspread/records.hpp"
 #include "hashspread/worst_spread.hpp"
 #include "median_keeper.h"
 #include "worst_spread.h"
@@ -20,11 +26,14 @@
 namespace {
 
 constexpr std::uint64_t golden_64 = 11400714819323198485U;
+constexpr std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;
+// The multiplier nearest P / φ for P = 2^61 − 1, as golden_64 is for 2^64 (which is past P).
+constexpr std::uint64_t golden_61 = 1425089352415399810U;
 
 struct timed_hash {
   std::string name;
   hashspread::linear_hash hash{};
-  double target_seconds = 0;  // at n = 2^64 − 1
+  double target_seconds = 0;  // at n = 2^64 − 1; 0 for none
 };
 
 std::vector<timed_hash> timed_hashes() {
@@ -35,7 +44,61 @@ std::vector<timed_hash> timed_hashes() {
           {"top/4", hashspread::top_bits_hash(golden_64, 0, 4, 64), 50e-6},
           {"top/6", hashspread::top_bits_hash(golden_64, 0, 6, 64), 1e-3},
           {"top/8", hashspread::top_bits_hash(golden_64, 0, 8, 64), 20e-3},
-          {"top/10", hashspread::top_bits_hash(golden_64, 0, 10, 64), 1.0}};
+          {"top/10", hashspread::top_bits_hash(golden_64, 0, 10, 64), 1.0},
+          {"range/10", hashspread::range_hash(golden_64, 0, 10, 64), 0},
+          {"range/64", hashspread::range_hash(golden_64, 0, 64, 64), 0},
+          {"win/8/4", hashspread::window_hash(golden_64, 0, 8, 4, 64), 0},
+          {"P61/10", {golden_61, 0, 10, 64, hashspread::bucket_map::remainder, 0, mersenne_61}, 0}};
+}
+
+// The records of the 64-bit golden hash's range at B = 10 up to 2^64 − 1, as hashspread-records
+// prints them for --range 10 18446744073709551615: how many there are.
+const hashspread::linear_hash records_hash = hashspread::range_hash(golden_64, 0, 10, 64);
+constexpr std::uint64_t records_last = ~std::uint64_t{0};
+
+std::size_t records_of_range() {
+  std::size_t found = 0;
+  static_cast<void>(
+      hashspread::for_each_record(records_hash, records_last, [&found](const hashspread::record&) {
+        ++found;
+        return true;
+      }));
+  return found;
+}
+
+void register_records() {
+  benchmark::RegisterBenchmark("records/range/10/2^64-1",
+                               // cppcheck-suppress constParameter ; its loop needs it non-const
+                               // cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
+                               [](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   benchmark::DoNotOptimize(records_of_range());
+                                 }
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+
+struct first_records {
+  std::size_t found = 0;
+  double seconds = 0;
+};
+
+// The records' first call, before anything else in the process has touched the library.
+first_records time_first_records() {
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t found = records_of_range();
+  return {found, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
+void print_records(const median_keeper& medians, const first_records& first) {
+  const double warm = medians.median("records/range/10/2^64-1", "");
+  std::printf(
+      "\nrecords of the range at B = 10, A = %llu, C = 0, up to 2^64 - 1: %zu records;\n"
+      "first call in the process %.3f ms, warm median of 5 %.3f ms (target: 50 ms as a whole "
+      "process)\n",
+      static_cast<unsigned long long>(golden_64), first.found, first.seconds * 1e3, warm * 1e3);
 }
 
 struct timed_n {
@@ -164,20 +227,27 @@ void print_table(const median_keeper& medians, const std::vector<timed_hash>& ha
     const double b = static_cast<double>(one.hash.buckets);
     const double peak = static_cast<double>(found.most_tables) * (b + b * b) * 8 / (1 << 20);
     const double reached = medians.median("worst_spread_reached/" + one.name, "");
-    std::printf("%-9s %7llu %12.1f %13.1f %12.0f %10.2f %8zu %12.1f %14.1f\n", one.name.c_str(),
-                static_cast<unsigned long long>(found.spread), at_32 * 1e6, at_64 * 1e6,
-                one.target_seconds * 1e6, at_64 / one.target_seconds, found.most_tables, peak,
-                reached * 1e6);
+    std::printf("%-9s %7llu %12.1f %13.1f", one.name.c_str(),
+                static_cast<unsigned long long>(found.spread), at_32 * 1e6, at_64 * 1e6);
+    if (one.target_seconds == 0) {
+      std::printf(" %12s %10s", "-", "-");
+    } else {
+      std::printf(" %12.0f %10.2f", one.target_seconds * 1e6, at_64 / one.target_seconds);
+    }
+    std::printf(" %8zu %12.1f %14.1f\n", found.most_tables, peak, reached * 1e6);
   }
   std::printf(
-      "(medians of 5 repetitions, warm; the 64-bit golden hash, C = 0; worst: at 2^64 - 1;\n"
-      " of target: the median at 2^64 - 1 over the target; tables and peak: at 2^64 - 1;\n"
-      " reached: worst_spread_reached at 2^64 - 1, 0 where not run)\n");
+      "(medians of 5 repetitions, warm; the 64-bit golden hash, C = 0; range: floor(h B / 2^64);\n"
+      " win/8/4: (h >> 8) mod 16; P61/10: h mod 10 with P = 2^61 - 1, A = %llu; worst: at\n"
+      " 2^64 - 1; of target: the median at 2^64 - 1 over the target, - where none is set; tables\n"
+      " and peak: at 2^64 - 1; reached: worst_spread_reached at 2^64 - 1, 0 where not run)\n",
+      static_cast<unsigned long long>(golden_61));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const first_records first = time_first_records();
   const std::vector<timed_hash> hashes = timed_hashes();
   for (const timed_hash& one : hashes) {
     for (const timed_n& at : timed_ns) {
@@ -191,8 +261,10 @@ int main(int argc, char** argv) {
   for (const timed_hash& one : crossing) {
     register_crossing(one);
   }
-  return run_benchmarks(argc, argv, [&hashes, &crossing](const median_keeper& medians) {
+  register_records();
+  return run_benchmarks(argc, argv, [&hashes, &crossing, &first](const median_keeper& medians) {
     print_table(medians, hashes);
     print_crossing(medians, crossing);
+    print_records(medians, first);
   });
 }
