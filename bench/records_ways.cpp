@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const hashspread::detail::descent_plan plan =
         hashspread::detail::descent_plan_of(hash, last, threads);
-    static_cast<void>(
-        std::fprintf(stderr, "%s\t%.6f\tnodes %zu\tbytes %zu\tbuild %.0f ns\twalk %.0f ns\n",
-                     taken.c_str(), seconds, plan.nodes, plan.bytes, plan.build_ns, plan.walk_ns));
+    static_cast<void>(std::fprintf(
+        stderr, "%s\t%.6f\tnodes %zu\tbytes %" PRIu64 "\tbuild %.0f ns\twalk %.0f ns\n",
+        taken.c_str(), seconds, plan.nodes, plan.bytes, plan.build_ns, plan.walk_ns));
   } catch (const std::exception& error) {
     static_cast<void>(std::fprintf(stderr, "records_ways: %s\n", error.what()));
     return 2;

@@ -131,8 +131,9 @@ descent_plan plan_in(const linear_hash& hash, std::uint64_t last, unsigned threa
   descent_plan plan;
   plan.nodes = static_cast<std::size_t>(work.joins) + 1;
   const double pairs = static_cast<double>(b) * static_cast<double>(b);
-  plan.bytes = plan.nodes *
-               (static_cast<std::size_t>(b + b * b) * sizeof(std::uint64_t) + sizeof(tree_node));
+  // In 64 bits, where a 32-bit size_t would wrap (a thousand buckets far out pass 4 GiB).
+  plan.bytes =
+      std::uint64_t{plan.nodes} * ((b + b * b) * sizeof(std::uint64_t) + sizeof(tree_node));
   plan.build_ns = static_cast<double>(plan.nodes) * pairs * ns_per_joined_pair;
   plan.walk_ns = static_cast<double>(last) * ns_per_walked_draw / std::max(threads, 1U);
   return plan;

@@ -14,15 +14,15 @@
 namespace hashspread::detail {
 
 // The most the descent's tree of segments may hold, tables and nodes: past it the walk is taken.
-inline constexpr std::size_t most_descent_bytes = std::size_t{1} << 30;
+inline constexpr std::uint64_t most_descent_bytes = std::uint64_t{1} << 30;
 
 // What the descent would hold and do for the records of `hash` up to `last`, from a dry run of
 // its path: no tables are made.
 struct descent_plan {
-  std::size_t nodes = 0;  // segments of the tree, each with B + B² numbers
-  std::size_t bytes = 0;  // their tables and nodes
-  double build_ns = 0;    // the predicted cost of joining them
-  double walk_ns = 0;     // and of the walk on `threads` threads, for the rule
+  std::size_t nodes = 0;    // segments of the tree, each with B + B² numbers
+  std::uint64_t bytes = 0;  // their tables and nodes, in 64 bits whatever size_t is
+  double build_ns = 0;      // the predicted cost of joining them
+  double walk_ns = 0;       // and of the walk on `threads` threads, for the rule
 };
 descent_plan descent_plan_of(const linear_hash& hash, std::uint64_t last, unsigned threads);
 
