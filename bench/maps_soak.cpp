@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
       total.compared += small_outcomes[index].compared;
       total.mismatches += small_outcomes[index].mismatches;
     }
-    std::printf("small\t%zu hashes, n below 1000000\n", smalls.size());
+    std::printf("small\t%" PRIu64 " hashes, n below 1000000\n", small);
     std::array<soak_outcome, map_names.size()> large_by_map{};
     for (const soaked_hash& drawn : larges) {
       const soak_outcome outcome = soak_large(drawn, std::max(threads, 1U));

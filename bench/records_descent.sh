@@ -18,33 +18,45 @@ scratch=$(mktemp -d)
 trap 'rm -rf -- "$scratch"' EXIT
 many=$(seq -s, 0 $((cores - 1)))
 
-# WORD A C MAP SIZE, and "thick" where the records come at almost every draw.
+# WORD A C MAP SIZE MODULUS (0 for 2^WORD), and "thick" where the records come at almost every
+# draw. MAP is remainder, top-bits, range or window:S.
 hashes=(
-  "32 52223 94399 remainder 10"
-  "32 2654435769 0 remainder 10"
-  "32 2654435769 0 remainder 3"
-  "32 2654435769 0 remainder 7"
-  "32 2654435769 12345 remainder 64"
-  "32 2654435769 0 remainder 100"
-  "32 2654435768 5 remainder 10 thick"
-  "32 65537 0 top-bits 4"
-  "32 2654435769 0 top-bits 4"
-  "32 2654435769 0 top-bits 6"
-  "32 305419897 0 top-bits 6"
-  "32 1025 7 remainder 10"
-  "32 4294967295 0 remainder 7"
-  "32 1 0 remainder 10"
-  "64 11400714819323198485 0 remainder 10"
-  "64 11400714819323198485 0 top-bits 4"
-  "64 11400714819323198485 0 remainder 16"
-  "64 11400714819323198485 0 top-bits 8"
-  "64 52223 94399 remainder 10"
-  "64 4294967297 0 remainder 10"
-  "64 11400714819323198484 7 remainder 10 thick"
-  "64 3 0 remainder 10"
-  "32 0 5 remainder 10 thick"
-  "32 2147483648 1 remainder 10 thick"
-  "64 1 0 top-bits 4 thick"
+  "32 52223 94399 remainder 10 0"
+  "32 2654435769 0 remainder 10 0"
+  "32 2654435769 0 remainder 3 0"
+  "32 2654435769 0 remainder 7 0"
+  "32 2654435769 12345 remainder 64 0"
+  "32 2654435769 0 remainder 100 0"
+  "32 2654435768 5 remainder 10 0 thick"
+  "32 65537 0 top-bits 4 0"
+  "32 2654435769 0 top-bits 4 0"
+  "32 2654435769 0 top-bits 6 0"
+  "32 305419897 0 top-bits 6 0"
+  "32 1025 7 remainder 10 0"
+  "32 4294967295 0 remainder 7 0"
+  "32 1 0 remainder 10 0"
+  "64 11400714819323198485 0 remainder 10 0"
+  "64 11400714819323198485 0 top-bits 4 0"
+  "64 11400714819323198485 0 remainder 16 0"
+  "64 11400714819323198485 0 top-bits 8 0"
+  "64 52223 94399 remainder 10 0"
+  "64 4294967297 0 remainder 10 0"
+  "64 11400714819323198484 7 remainder 10 0 thick"
+  "64 3 0 remainder 10 0"
+  "32 0 5 remainder 10 0 thick"
+  "32 2147483648 1 remainder 10 0 thick"
+  "64 1 0 top-bits 4 0 thick"
+  # The range, a window and a modulus.
+  "32 2654435769 0 range 10 0"
+  "64 11400714819323198485 0 range 10 0"
+  "32 52223 94399 range 1000 0"
+  "32 2654435769 0 window:8 4 0"
+  "64 11400714819323198485 7 window:20 6 0"
+  "32 2654435769 0 remainder 10 4294967291"
+  "32 1234 89 remainder 7 10007"
+  "64 2177342782468422681 0 remainder 10 2305843009213693951"
+  "64 2177342782468422681 0 range 10 2305843009213693951"
+  "64 11400714819323198485 5 range 16 18446744073709551557"
 )
 
 # seconds CORES WAY HASH... LAST: runs one way, keeps its table's sum in $scratch/sum and its
@@ -57,32 +69,42 @@ run() {
   cut -f1,2 "$scratch/time" >"$scratch/way"
 }
 
+# The hash as the tables name it: its words, and its modulus where it has one.
+hash_named() {
+  if [[ $modulus == 0 ]]; then
+    echo "${hash[*]}"
+  else
+    echo "${hash[*]} mod $modulus"
+  fi
+}
+
 printf 'hash\tlast\trecords\tdescent s\twalk 1 s\twalk %s s\twalk 1 / descent\tchosen 1 s\tchosen %s s\tway on %s\tsame table\n' \
   "$cores" "$cores" "$cores"
 for entry in "${hashes[@]}"; do
-  read -r word a c map size thick <<<"$entry"
+  read -r word a c map size modulus thick <<<"$entry"
   upto=$last
   [[ -n ${thick:-} ]] && upto=$((last / 32))
   hash=("$word" "$a" "$c" "$map" "$size")
-  run 0 descent 1 "${hash[@]}" "$upto"
+  named=$(hash_named)
+  run 0 descent 1 "${hash[@]}" "$upto" "$modulus"
   descent_sum=$(cat "$scratch/sum")
   descent_s=$(cut -f2 "$scratch/way")
   records=$(($(wc -l <"$scratch/table") - 1))
-  run 0 walk 1 "${hash[@]}" "$upto"
+  run 0 walk 1 "${hash[@]}" "$upto" "$modulus"
   walk_sum=$(cat "$scratch/sum")
   walk_s=$(cut -f2 "$scratch/way")
-  run "$many" walk "$cores" "${hash[@]}" "$upto"
+  run "$many" walk "$cores" "${hash[@]}" "$upto" "$modulus"
   walk_many_s=$(cut -f2 "$scratch/way")
-  run 0 chosen 1 "${hash[@]}" "$upto"
+  run 0 chosen 1 "${hash[@]}" "$upto" "$modulus"
   chosen_s=$(cut -f2 "$scratch/way")
   [[ $(cat "$scratch/sum") == "$walk_sum" ]] || { echo "chosen table differs: $entry" >&2; exit 1; }
-  run "$many" chosen "$cores" "${hash[@]}" "$upto"
+  run "$many" chosen "$cores" "${hash[@]}" "$upto" "$modulus"
   chosen_many_s=$(cut -f2 "$scratch/way")
   chosen_way=$(cut -f1 "$scratch/way")
   [[ $(cat "$scratch/sum") == "$walk_sum" ]] || { echo "chosen table differs: $entry" >&2; exit 1; }
   same=no
   [[ $descent_sum == "$walk_sum" ]] && same=yes
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "${hash[*]}" "$upto" "$records" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$named" "$upto" "$records" \
     "$descent_s" "$walk_s" "$walk_many_s" \
     "$(awk -v w="$walk_s" -v d="$descent_s" 'BEGIN { printf "%.0f", w / d }')" \
     "$chosen_s" "$chosen_many_s" "$chosen_way" "$same"
@@ -92,15 +114,16 @@ done
 echo
 printf 'hash\tlast\trecords\tdescent s\tchosen 1 s\n'
 for entry in "${hashes[@]}"; do
-  read -r word a c map size thick <<<"$entry"
+  read -r word a c map size modulus thick <<<"$entry"
   [[ $word == 64 && -z ${thick:-} ]] || continue
   hash=("$word" "$a" "$c" "$map" "$size")
-  run 0 descent 1 "${hash[@]}" 18446744073709551615
+  named=$(hash_named)
+  run 0 descent 1 "${hash[@]}" 18446744073709551615 "$modulus"
   descent_s=$(cut -f2 "$scratch/way")
   records=$(($(wc -l <"$scratch/table") - 1))
   descent_sum=$(cat "$scratch/sum")
-  run 0 chosen 1 "${hash[@]}" 18446744073709551615
+  run 0 chosen 1 "${hash[@]}" 18446744073709551615 "$modulus"
   [[ $(cat "$scratch/sum") == "$descent_sum" ]] || { echo "chosen table differs: $entry" >&2; exit 1; }
-  printf '%s\t%s\t%s\t%s\t%s\n' "${hash[*]}" 18446744073709551615 "$records" "$descent_s" \
+  printf '%s\t%s\t%s\t%s\t%s\n' "$named" 18446744073709551615 "$records" "$descent_s" \
     "$(cut -f2 "$scratch/way")"
 done
