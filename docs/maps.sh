@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# docs/maps.sh [BUILD]: the table of docs/maps.md, from the build's own commands: for four
+# docs/maps.sh [BUILD]: the table of docs/maps.md, from the build's own commands (BUILD/tools, or
+# BUILD itself where it holds them, as a multi-config build's tools/Release does): for four
 # 32-bit multipliers (C = 0) and five ways to turn the hash into a bucket (16 buckets by the
 # low bits, a window and the top bits; 10 by the remainder and the range), the spread
 # after 10^6 draws and after the whole period, 2^32, and the worst spread up to 2^32 with the
@@ -7,6 +8,7 @@
 set -euo pipefail
 build=${1:-build}
 spread="$build/tools/hashspread-spread"
+[[ -x $spread ]] || spread="$build/hashspread-spread"
 [[ -x $spread ]] || { echo "maps.sh: no $spread; build first" >&2; exit 2; }
 scratch=$(mktemp -d)
 trap 'rm -rf -- "$scratch"' EXIT

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # docs/maps.md shows the table that docs/maps.sh prints from this build's hashspread-spread: the
-# page's figures stay what the tools answer. Usage: maps_page_test.sh SOURCE_FOLDER BUILD_FOLDER
+# page's figures stay what the tools answer. Usage: maps_page_test.sh SOURCE_FOLDER TOOLS_FOLDER
+# (the folder that holds hashspread-spread, which a multi-config build keeps apart by its type)
 set -euo pipefail
 source=$1
-build=$2
+tools=$2
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
-bash "$source/docs/maps.sh" "$build" >"$work/table"
+bash "$source/docs/maps.sh" "$tools" >"$work/table"
 # The page's table: its lines that start with a bar, in order.
 grep '^|' "$source/docs/maps.md" >"$work/page" || true
 if ! cmp -s "$work/table" "$work/page"; then
