@@ -54,14 +54,30 @@ class block_pool {
   std::vector<std::uint64_t*> free_;
 };
 
+// Whether a pool may stay with its thread from call to call. MinGW-w64 frees a thread_local's
+// storage (emutls) before it runs the object's destructor at the thread's exit, GCC bug 80816:
+// the destructor then reads freed memory, and a worker's exit crashes. There each call keeps
+// `own_pool`, whose blocks go with the call.
+#if defined(__MINGW32__)
+inline constexpr bool pools_stay_with_threads = false;
+#else
+inline constexpr bool pools_stay_with_threads = true;
+#endif
+
 // This thread's pool of blocks of `size` numbers for `user`, emptied where the size changes: one
 // pool for each user, so that the closed form's counts and the worst spread's tables, of other
-// sizes, do not empty each other's.
+// sizes, do not empty each other's. Where pools do not stay with threads, `own_pool`, which the
+// caller keeps for the call, resized.
 template <typename user>
-block_pool& block_pool_of_this_thread(std::size_t size) {
-  thread_local block_pool pool;
-  pool.resize(size);
-  return pool;
+block_pool& block_pool_of_this_thread(std::size_t size, block_pool& own_pool) {
+  if constexpr (pools_stay_with_threads) {
+    thread_local block_pool pool;
+    pool.resize(size);
+    return pool;
+  } else {
+    own_pool.resize(size);
+    return own_pool;
+  }
 }
 
 // A block of a pool, or none; a copy takes a block of its own, and the block goes back to its

@@ -64,13 +64,12 @@ namespace {
 template <std::size_t size>
 using few_residues = std::array<std::uint64_t, size>;
 
-// More are kept in blocks of this thread's pool (block_pool.h), handed out again once given back.
+// More are kept in blocks of a pool (block_pool.h), the thread's where it keeps one, handed out
+// again once given back.
 class many_residues {
  public:
   bool empty() const { return block_.empty(); }
-  void assign(std::size_t size, std::uint64_t value) {
-    block_.assign(detail::block_pool_of_this_thread<many_residues>(size), value);
-  }
+  void assign(detail::block_pool& pool, std::uint64_t value) { block_.assign(pool, value); }
   std::uint64_t& operator[](std::size_t index) { return block_.data()[index]; }
   const std::uint64_t& operator[](std::size_t index) const { return block_.data()[index]; }
 
@@ -89,6 +88,7 @@ template <typename residues_type>
 struct joiner {
   using part = segment<residues_type>;
   std::uint64_t buckets = 1;
+  detail::block_pool* pool = nullptr;  // of blocks of `buckets` numbers, for many_residues
 
   // A segment without rights that moves nothing joins as nothing.
   static bool is_empty(const part& s) { return s.rights == 0 && s.shift == 0; }
@@ -114,7 +114,7 @@ struct joiner {
         return;  // a segment with rights has its counts: stated for clang-tidy, which cannot see
       }
       if (into.residues.empty()) {
-        into.residues.assign(buckets, 0);
+        into.residues.assign(*pool, 0);
       }
     }
     // Residue r of the second part lands on r + by, less B past the end: two plain runs.
@@ -137,10 +137,12 @@ template <typename residues_type, typename wide>
 void add_path(std::uint64_t buckets, wide p, wide q, wide r, std::uint64_t draws,
               std::uint64_t right_shift, std::uint64_t up_shift, std::uint64_t offset,
               std::vector<std::uint64_t>& each) {
-  const joiner<residues_type> joining{buckets};
+  detail::block_pool own_pool;  // the call's, where the thread keeps none
+  joiner<residues_type> joining{buckets};
   segment<residues_type> right{1, right_shift, {}};
   if constexpr (std::is_same_v<residues_type, many_residues>) {
-    right.residues.assign(buckets, 0);
+    joining.pool = &detail::block_pool_of_this_thread<many_residues>(buckets, own_pool);
+    right.residues.assign(*joining.pool, 0);
   }
   right.residues[0] = 1;
   const segment<residues_type> up{0, up_shift, {}};

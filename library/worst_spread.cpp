@@ -162,10 +162,10 @@ tabled_worst tabled_worst_of(const linear_hash& hash, std::uint64_t n, bool firs
   const std::uint64_t b = hash.buckets;
   const auto size = static_cast<std::size_t>(b + (firsts ? 2 : 1) * b * b);
   const bool keep = b <= (firsts ? kept_first_buckets : kept_pool_buckets);
-  table_pool own(keep ? 0 : size);
+  table_pool own(size);
   table_pool& pool = !keep    ? own
-                     : firsts ? block_pool_of_this_thread<table_joiner<true>>(size)
-                              : block_pool_of_this_thread<table_joiner<false>>(size);
+                     : firsts ? block_pool_of_this_thread<table_joiner<true>>(size, own)
+                              : block_pool_of_this_thread<table_joiner<false>>(size, own);
   if (firsts) {
     return hash.word == 32 ? tabled_worst_in<true, std::uint64_t>(hash, n, pool)
                            : tabled_worst_in<true, uint128>(hash, n, pool);

@@ -18,6 +18,7 @@
 #include "hashspread/linear_hash.hpp"
 #include "hashspread/records.hpp"
 #include "hashspread/walk.hpp"
+#include "hashspread/worst_spread.hpp"
 
 // The bytes this program holds from operator new, to see whether the closed form's memory stays
 // put from one tally to the next.
@@ -483,6 +484,35 @@ TEST(records, are_walked_a_few_parts_ahead_of_the_caller) {
                               },
                               {.threads = 8});
   EXPECT_LT(most_held - before, std::int64_t{16} << 20) << "bytes held at once";
+}
+
+// Threads whose calls took blocks from their pools (the closed form past 16 buckets, the worst
+// spread's tables) end, eight at a time, 32 times over, with the walk's answers. A thread gives
+// its pool back at its exit; MinGW-w64's thread_local freed the pool's storage before its
+// destructor ran, and a worker's exit read freed memory there (under Wine, now and then, a page
+// fault).
+TEST(threads, that_took_blocks_end_cleanly_with_the_walk_s_answers) {
+  const linear_hash counted{2654435769, 12345, 1000};
+  const linear_hash tabled{2654435769, 12345, 64};
+  constexpr std::uint64_t n = 1000000;
+  const std::vector<std::uint64_t> walked = hashspread::walked_counts(counted, n);
+  const std::uint64_t worst = hashspread::walked_worst_spread(tabled, n).spread;
+  for (int round = 0; round < 32; ++round) {
+    std::vector<std::thread> threads;
+    std::atomic<int> right{0};
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([&] {
+        if (hashspread::closed_form_counts(counted, n) == walked &&
+            hashspread::tabled_worst_spread(tabled, n) == worst) {
+          ++right;
+        }
+      });
+    }
+    for (std::thread& thread : threads) {
+      thread.join();
+    }
+    EXPECT_EQ(right, 8) << "round " << round;
+  }
 }
 
 // The closed form keeps many buckets' residues in blocks that it takes again for the next tally:
