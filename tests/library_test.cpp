@@ -499,6 +499,7 @@ TEST(threads, that_took_blocks_end_cleanly_with_the_walk_s_answers) {
   const std::uint64_t worst = hashspread::walked_worst_spread(tabled, n).spread;
   for (int round = 0; round < 32; ++round) {
     std::vector<std::thread> threads;
+    threads.reserve(8);
     std::atomic<int> right{0};
     for (int t = 0; t < 8; ++t) {
       threads.emplace_back([&] {
