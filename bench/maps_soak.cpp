@@ -162,6 +162,7 @@ template <typename job_type>
 void on_threads(std::size_t jobs, unsigned threads, const job_type& job) {
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> running;
+  running.reserve(threads);
   for (unsigned t = 0; t < threads; ++t) {
     running.emplace_back([&next, jobs, &job] {
       for (std::size_t index = next++; index < jobs; index = next++) {
@@ -218,10 +219,12 @@ int main(int argc, char** argv) {
   try {
     std::mt19937_64 random(seed);
     std::vector<soaked_hash> smalls;
+    smalls.reserve(static_cast<std::size_t>(small));
     for (std::uint64_t i = 0; i < small; ++i) {
       smalls.push_back(random_hash(random, false));
     }
     std::vector<soaked_hash> larges;
+    larges.reserve(static_cast<std::size_t>(large));
     for (std::uint64_t i = 0; i < large; ++i) {
       larges.push_back(random_hash(random, true));
     }

@@ -391,6 +391,7 @@ INSTANTIATE_TEST_SUITE_P(maps, new_map, testing::ValuesIn(map_cases()));
 
 // n from 0 to the last, spread over the bits, with the last itself.
 // cppcheck-suppress constParameter ; engine() advances it: cppcheck misreads the call
+// cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
 std::vector<std::uint64_t> far_n(unsigned word, std::mt19937_64& engine) {
   const std::uint64_t last = word == 64 ? all_ones : std::uint64_t{1} << 32;
   std::vector<std::uint64_t> each{0, 1, last};
@@ -481,6 +482,8 @@ TEST(identity, the_modulus_of_the_word_is_the_default) {
 }
 
 // A hash of every map, from the random numbers: its modulus, when it has one, 2 up to the word.
+// cppcheck-suppress constParameter ; engine() advances it: cppcheck misreads the call
+// cppcheck-suppress constParameterReference ; (cppcheck 2.17's name)
 linear_hash random_hash(std::mt19937_64& engine, unsigned word, bucket_map map) {
   const std::uint64_t word_most = word == 64 ? all_ones : (std::uint64_t{1} << 32) - 1;
   std::uint64_t modulus = 0;
